@@ -1,0 +1,172 @@
+// The delivered database: every table and column the program uses, the starting rows,
+// and creation that refuses to touch a database that already has the tables.
+#include "data/DeliveredDatabase.h"
+#include "db/PasswordHash.h"
+#include "db/Schema.h"
+#include "support/TestDatabase.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+qint64 count(const Database &db, const QString &table)
+{
+    return db.scalar(Statement(u"select count(*) from "_s + quoteIdentifier(table))).toLongLong();
+}
+
+} // namespace
+
+class TestDelivered : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyTableHasExactlyItsColumns_data() { TestDatabase::addKindRows(); }
+    void everyTableHasExactlyItsColumns();
+    void deliveredRows_data() { TestDatabase::addKindRows(); }
+    void deliveredRows();
+    void creationRefusesADatabaseWithTheTables_data() { TestDatabase::addKindRows(); }
+    void creationRefusesADatabaseWithTheTables();
+    void createAtMakesANewFileAndRefusesAnExistingOne();
+    void createAtLeavesNoFileWhenItFails();
+    void serverScriptsDefineEveryColumn_data();
+    void serverScriptsDefineEveryColumn();
+};
+
+void TestDelivered::everyTableHasExactlyItsColumns()
+{
+    QFETCH(QString, kind);
+    TestDatabase t(kind);
+    QCOMPARE(Schema::tables().size(), 18);
+    for (const TableDef &table : Schema::tables()) {
+        const QSqlRecord rec = t.db().handle().record(table.name);
+        QStringList stored, known;
+        for (int i = 0; i < rec.count(); ++i)
+            stored << rec.fieldName(i).toLower();
+        for (const ColumnDef &c : table.columns)
+            known << c.name.toLower();
+        QCOMPARE(stored, known);
+    }
+}
+
+void TestDelivered::deliveredRows()
+{
+    QFETCH(QString, kind);
+    TestDatabase t(kind);
+    const Database &db = t.db();
+    QCOMPARE(count(db, u"单据号"_s), 1);
+    QCOMPARE(db.scalar(Statement(u"select 单据号 from 单据号"_s)).toLongLong(), 0);
+    QCOMPARE(count(db, u"sysinfo"_s), 1);
+    QVERIFY(count(db, u"计费设置"_s) >= 2);
+    QVERIFY(count(db, u"商品项目类型"_s) >= 2);
+    for (const QString &empty : {u"手牌管理"_s, u"结帐管理"_s, u"会员管理"_s, u"启动记录"_s})
+        QCOMPARE(count(db, empty), 0);
+
+    QCOMPARE(count(db, u"管理员"_s), 1);
+    Cursor op = db.query(Statement(u"select * from 管理员"_s));
+    QVERIFY(op.next());
+    QCOMPARE(op.text(u"用户名"_s), u"超级管理员"_s);
+    int permissions = 0;
+    for (const ColumnDef &c : Schema::table(u"管理员"_s)->columns) {
+        if (c.kind == ColumnKind::Boolean) {
+            QVERIFY2(op.boolean(c.name), qPrintable(c.name));
+            ++permissions;
+        }
+    }
+    QCOMPARE(permissions, 16);
+    const QString stored = op.text(u"密码"_s);
+    QCOMPARE(DeliveredDatabase::defaultOperatorPassword().size(), 1);
+    QVERIFY(stored != DeliveredDatabase::defaultOperatorPassword());
+    QVERIFY(PasswordHash::verify(DeliveredDatabase::defaultOperatorPassword(), stored));
+}
+
+void TestDelivered::creationRefusesADatabaseWithTheTables()
+{
+    QFETCH(QString, kind);
+    TestDatabase t(kind);
+    const Database &db = t.db();
+    db.execute(Statement(u"update sysinfo set name="_s).text(u"老店"_s));
+    try {
+        DeliveredDatabase::create(db);
+        QFAIL("a second creation was accepted");
+    } catch (const DbError &e) {
+        QVERIFY(e.text().contains(u"已经有"_s));
+    }
+    QCOMPARE(count(db, u"管理员"_s), 1);
+    QCOMPARE(count(db, u"单据号"_s), 1);
+    QCOMPARE(db.scalar(Statement(u"select name from sysinfo"_s)).toString(), u"老店"_s);
+}
+
+void TestDelivered::createAtMakesANewFileAndRefusesAnExistingOne()
+{
+    QTemporaryDir dir;
+    DeliveredDatabase::createAt(u"data.mdb"_s, dir.path());
+    const QString path = dir.filePath(u"data.mdb"_s);
+    QVERIFY(QFile::exists(path));
+    const QByteArray before = fileHash(path);
+    QVERIFY_THROWS_EXCEPTION(DbError, DeliveredDatabase::createAt(path, dir.path()));
+    QCOMPARE(fileHash(path), before);
+
+    const Database db = Database::open(u"Provider=SQLite;Data Source=data.mdb"_s, dir.path(), u"check"_s);
+    QCOMPARE(count(db, u"管理员"_s), 1);
+    Database::remove(u"check"_s);
+}
+
+void TestDelivered::createAtLeavesNoFileWhenItFails()
+{
+    QTemporaryDir dir;
+    QVERIFY_THROWS_EXCEPTION(DbError, DeliveredDatabase::createAt(u"missing/data.mdb"_s, dir.path()));
+    QVERIFY(!QFile::exists(dir.filePath(u"missing/data.mdb"_s)));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, DeliveredDatabase::createAt(u"Provider=PostgreSQL;Data Source=/nonexistent;Initial Catalog=x"_s,
+                                             dir.path()));
+}
+
+void TestDelivered::serverScriptsDefineEveryColumn_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("sqlite") << int(DbKind::Sqlite);
+    QTest::newRow("postgresql") << int(DbKind::PostgreSql);
+    QTest::newRow("sqlserver") << int(DbKind::SqlServer);
+}
+
+void TestDelivered::serverScriptsDefineEveryColumn()
+{
+    // SQL Server is not started here; its script is at least held to the same tables and
+    // columns as the two that the tests run.
+    QFETCH(int, kind);
+    const QString script = DeliveredDatabase::schemaScript(DbKind(kind));
+    for (const TableDef &table : Schema::tables()) {
+        const QRegularExpression block(u"CREATE TABLE "_s + QRegularExpression::escape(table.name)
+                                       + u" \\((.*?)\\n\\);"_s,
+                                       QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch m = block.match(script);
+        QVERIFY2(m.hasMatch(), qPrintable(table.name));
+        QStringList columns;
+        for (const QString &line : m.captured(1).split(u'\n', Qt::SkipEmptyParts))
+            columns << line.trimmed().section(u' ', 0, 0).remove(u'"').remove(u'[').remove(u']');
+        QStringList known;
+        for (const ColumnDef &c : table.columns)
+            known << c.name;
+        QCOMPARE(columns, known);
+    }
+    QVERIFY(script.contains(u"PRIMARY KEY"_s));
+    QVERIFY(script.count(u"CREATE INDEX"_s) >= 20);
+}
+
+QTEST_GUILESS_MAIN(TestDelivered)
+#include "tst_delivered.moc"
