@@ -85,32 +85,28 @@ void setState(const Database &db, const QString &tag, TagState state)
 
 std::optional<Details> details(const Database &db, const QString &tag, const QDateTime &now)
 {
-    try {
-        if (!storedState(db, tag))
-            return std::nullopt;
-        Cursor c = db.query(Statement(u"select * from 手牌开单 where 手牌号码="_s).text(tag));
-        Details d;
-        d.standard = u"标准"_s;
-        if (c.next()) {
-            const QDateTime arrival = c.dateTime(u"进店时间"_s);
-            d.state = TagState::Occupied;
-            d.arrival = DateTimeText::dateTime(arrival);
-            d.elapsed = elapsedText(arrival, now);
-            d.deposit = c.money(u"押金金额"_s);
-            const bool single = !c.next();
-            if (single) {
-                d.amount = amount(db, tag);
-                return d;
-            }
-        }
-        // no open bill, or (against every rule) more than one: the tag counts as free
-        d.state = TagState::Free;
-        d.arrival = d.elapsed = u"0"_s;
-        d.deposit = d.amount = Money();
-        return d;
-    } catch (const DbError &) {
+    if (!storedState(db, tag))
         return std::nullopt;
+    Cursor c = db.query(Statement(u"select * from 手牌开单 where 手牌号码="_s).text(tag));
+    Details d;
+    d.standard = u"标准"_s;
+    if (c.next()) {
+        const QDateTime arrival = c.dateTime(u"进店时间"_s);
+        d.state = TagState::Occupied;
+        d.arrival = DateTimeText::dateTime(arrival);
+        d.elapsed = elapsedText(arrival, now);
+        d.deposit = c.money(u"押金金额"_s);
+        const bool single = !c.next();
+        if (single) {
+            d.amount = amount(db, tag);
+            return d;
+        }
     }
+    // no open bill, or (against every rule) more than one: the tag counts as free
+    d.state = TagState::Free;
+    d.arrival = d.elapsed = u"0"_s;
+    d.deposit = d.amount = Money();
+    return d;
 }
 
 Statement tagLinesQuery(const QString &tag)

@@ -43,7 +43,7 @@ struct Details
     Money deposit;
     Money amount;
 };
-// The details panel for a tag; nothing when the tag's own row cannot be read.
+// The details panel for a tag; nothing when the tag does not exist. Throws DbError.
 std::optional<Details> details(const Database &db, const QString &tag, const QDateTime &now);
 // The sum of the lines entered on this tag alone (0 when there are none).
 Money amount(const Database &db, const QString &tag);

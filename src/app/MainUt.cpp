@@ -50,7 +50,7 @@ TMainFm::TMainFm(RunState &run, Prompt &prompt, CardReader &reader, QWidget *par
     m_popup = new QMenu(this);
     buildEntries();
 
-    connect(m_ui->PageControl1, &QTabBar::currentChanged, this, &TMainFm::PageControl1Change);
+    connect(m_ui->PageControl1, &QTabBar::currentChanged, this, &TMainFm::tabChanged);
     connect(m_ui->ListView1, &QListWidget::itemClicked, this, &TMainFm::boardClicked);
     connect(m_ui->ListView1, &QListWidget::itemDoubleClicked, this, &TMainFm::boardDoubleClicked);
     connect(m_ui->ListView1, &QWidget::customContextMenuRequested, this, &TMainFm::showPopup);
@@ -112,10 +112,11 @@ void TMainFm::buildEntries()
 
 void TMainFm::buildTabs()
 {
+    const QStringList roomTypes = Board::roomTypes(m_run.db); // a failed read keeps the tabs
     const QSignalBlocker block(m_ui->PageControl1);
     while (m_ui->PageControl1->count() > 0)
         m_ui->PageControl1->removeTab(0);
-    for (const QString &name : Board::roomTypes(m_run.db))
+    for (const QString &name : roomTypes)
         m_ui->PageControl1->addTab(name);
     // A hidden tab bar does not tell its layout that it grew.
     m_ui->PageControl1->updateGeometry();
@@ -243,14 +244,26 @@ void TMainFm::setAmount(Money amount)
 
 void TMainFm::PageControl1Change()
 {
-    m_ui->lblRoomType->setText(activeRoomType());
-    m_ui->ListView1->clear();
+    const int tab = m_ui->PageControl1->currentIndex();
     const QString roomType = activeRoomType();
-    if (m_ui->PageControl1->currentIndex() < 0)
-        return;
-    for (const Board::Tag &tag : Board::tagsOf(m_run.db, roomType)) {
+    // Read first: a read that fails leaves the board as it was.
+    const QList<Board::Tag> tags = tab < 0 ? QList<Board::Tag>() : Board::tagsOf(m_run.db, roomType);
+    m_ui->lblRoomType->setText(roomType);
+    m_ui->ListView1->clear();
+    for (const Board::Tag &tag : tags) {
         auto *item = new QListWidgetItem(tag.number, m_ui->ListView1);
         setItemState(item, tag.state);
+    }
+    m_boardTab = tab;
+}
+
+// A tab whose tags cannot be read is not shown: the tab bar goes back to the tab the board
+// still shows, and the operator is told why.
+void TMainFm::tabChanged(int)
+{
+    if (!guard(m_prompt, this, [this] { PageControl1Change(); })) {
+        const QSignalBlocker block(m_ui->PageControl1);
+        m_ui->PageControl1->setCurrentIndex(m_boardTab);
     }
 }
 
@@ -299,8 +312,11 @@ void TMainFm::boardClicked()
     const QString tag = selectedTag();
     if (tag.isEmpty())
         return;
+    // A panel that cannot be read keeps what it showed, and the operator is told.
+    std::optional<Board::Details> d;
+    if (!guard(m_prompt, this, [&] { d = Board::details(m_run.db, tag, QDateTime::currentDateTime()); }))
+        return;
     m_ui->lblTagNumber->setText(tag);
-    const std::optional<Board::Details> d = Board::details(m_run.db, tag, QDateTime::currentDateTime());
     if (!d)
         return;
     guard(m_prompt, this, [this] { LoadTagLines(); });
@@ -407,7 +423,10 @@ void TMainFm::openScreen(const QString &screen)
 void TMainFm::openScreen(const ScreenEntry &entry, const BoardSelection &s)
 {
     emit screenRequested(entry.screen, s.tag);
-    const bool accepted = entry.open(m_context, s, this) == QDialog::Accepted;
+    // A screen that cannot read what it needs to open does not open.
+    bool accepted = false;
+    if (!guard(m_prompt, this, [&] { accepted = entry.open(m_context, s, this) == QDialog::Accepted; }))
+        return;
     guard(m_prompt, this, [&] {
         switch (entry.after) {
         case AfterClose::Nothing:

@@ -35,7 +35,8 @@ public:
 
     // Recounts the states and refreshes the selected tag's icon and state label.
     void RefreshBoard();
-    // Loads the board with the tags of the active tab.
+    // Loads the board with the tags of the active tab; throws DbError and then leaves the board
+    // as it was.
     void PageControl1Change();
     // Shows the selected tag's lines when it is occupied, else empties the line grid.
     void LoadTagLines();
@@ -74,6 +75,7 @@ private:
     void firstShow();
     void applyPermissions();
     void clearDetails();
+    void tabChanged(int index);
     void tick();
     void boardClicked();
     void boardDoubleClicked();
@@ -104,6 +106,7 @@ private:
     QList<QLabel *> m_statusPanels;
     std::optional<TagState> m_labelState; // what "当前状态:" shows; the double-click tests it
     Money m_amount;                       // what "消费金额:" shows; the pop-up checkout tests it
+    int m_boardTab = -1;                  // the tab whose tags the board shows
     bool m_shown = false;
     bool m_leaving = false; // closing without the close confirmation
 };

@@ -1,6 +1,7 @@
 // The main window on the screen: tabs, board, counts, quick find, pop-up menu, tool bar,
 // permissions, bill cancellation, exit and the close box.
 #include "app/MainUt.h"
+#include "app/ScreenRegistry.h"
 #include "card/CardReader.h"
 #include "support/Fixtures.h"
 #include "support/ModalCloser.h"
@@ -25,10 +26,10 @@ using namespace Fixtures;
 namespace {
 
 // One main window over a database with three room types and tags in every state.
-class Board
+class BoardWindow
 {
 public:
-    explicit Board(const Permissions &flags = Permissions::all()) : t(u"sqlite"_s)
+    explicit BoardWindow(const Permissions &flags = Permissions::all()) : t(u"sqlite"_s)
     {
         const Database &db = t.db();
         addRoomType(db, u"大厅"_s);
@@ -55,7 +56,7 @@ public:
         window = std::make_unique<TMainFm>(run, prompt, *reader);
         window->show();
     }
-    ~Board() { window.reset(); }
+    ~BoardWindow() { window.reset(); }
 
     template<class T> T *child(const QString &name) const { return window->findChild<T *>(name); }
     QString label(const QString &name) const { return child<QLabel>(name)->text(); }
@@ -127,11 +128,12 @@ private slots:
     void cancellationFreesTheTagAndRecounts();
     void exitWritesTheExitTimeAndTheCloseBoxDoesNot();
     void closeBoxAnsweredNoKeepsTheWindow();
+    void aLostDatabaseIsSaidAndTheBoardKeepsWorking();
 };
 
 void TestMainWindow::showsTabsBoardCountsAndAllLines()
 {
-    Board b;
+    BoardWindow b;
     auto *tabs = b.child<QTabBar>(u"PageControl1"_s);
     QCOMPARE(tabs->count(), 3);
     QCOMPARE(tabs->tabText(1), u"VIP"_s);
@@ -149,7 +151,7 @@ void TestMainWindow::showsTabsBoardCountsAndAllLines()
 
 void TestMainWindow::tabChangeLoadsThatRoomType()
 {
-    Board b;
+    BoardWindow b;
     b.child<QTabBar>(u"PageControl1"_s)->setCurrentIndex(1);
     QCOMPARE(b.boardTags(), QStringList{u"V1"_s});
     QCOMPARE(b.window->activeRoomType(), u"VIP"_s);
@@ -160,7 +162,7 @@ void TestMainWindow::tabChangeLoadsThatRoomType()
 
 void TestMainWindow::quickFindSelectsOrWarns()
 {
-    Board b;
+    BoardWindow b;
     auto *find = b.child<QLineEdit>(u"EditFind"_s);
     find->setText(u"a2"_s);
     emit find->returnPressed();
@@ -182,7 +184,7 @@ void TestMainWindow::quickFindSelectsOrWarns()
 
 void TestMainWindow::popupEnablingFollowsTheSelectedTag()
 {
-    Board b;
+    BoardWindow b;
     const QStringList items{u"popOpenBill"_s, u"popAddConsume"_s, u"popCheckout"_s, u"popChangeState"_s,
                             u"popCancel"_s};
     const auto enabled = [&] {
@@ -206,7 +208,7 @@ void TestMainWindow::popupEnablingFollowsTheSelectedTag()
 
 void TestMainWindow::toolBarMessages()
 {
-    Board b;
+    BoardWindow b;
     QSignalSpy opened(b.window.get(), &TMainFm::screenRequested);
     b.action(u"toolOpenBill"_s)->trigger();
     b.action(u"toolAddConsume"_s)->trigger();
@@ -242,7 +244,7 @@ void TestMainWindow::toolBarMessages()
 // both read the amount as it stands when used, not as it stood at the last click.
 void TestMainWindow::checkoutOfANothingBillIsRefusedFromBothPaths()
 {
-    Board b;
+    BoardWindow b;
     QSignalSpy checkout(b.window.get(), &TMainFm::screenRequested);
     b.child<QTabBar>(u"PageControl1"_s)->setCurrentIndex(1);
     b.window->selectTag(u"V1"_s);
@@ -262,7 +264,7 @@ void TestMainWindow::checkoutOfANothingBillIsRefusedFromBothPaths()
 
 void TestMainWindow::doubleClickAsksForTheRightScreen()
 {
-    Board b;
+    BoardWindow b;
     QSignalSpy requests(b.window.get(), &TMainFm::screenRequested);
     const auto open = [&] { return openedOn(requests, u"TOpenDanFm"_s); };
     const auto add = [&] { return openedOn(requests, u"TAddConsumeFm"_s); };
@@ -313,12 +315,12 @@ void TestMainWindow::eachPermissionDisablesExactlyItsEntries()
     QFETCH(QStringList, gated);
     QStringList all;
     {
-        Board full;
+        BoardWindow full;
         all = enabledEntries(*full.window);
     }
     Permissions flags = Permissions::all();
     flags.set(Permission(permission), false);
-    Board b(flags);
+    BoardWindow b(flags);
     const QStringList now = enabledEntries(*b.window);
     QStringList lost;
     for (const QString &name : all) {
@@ -340,7 +342,7 @@ void TestMainWindow::cancellationNeedsItsPermission()
 {
     Permissions flags = Permissions::all();
     flags.set(Permission::CancelBill, false);
-    Board b(flags);
+    BoardWindow b(flags);
     b.window->selectTag(u"A2"_s);
     b.popup();
     QVERIFY(b.action(u"popCancel"_s)->isEnabled()); // enabled by state; the flag is tested when used
@@ -351,7 +353,7 @@ void TestMainWindow::cancellationNeedsItsPermission()
 
 void TestMainWindow::cancellationFreesTheTagAndRecounts()
 {
-    Board b;
+    BoardWindow b;
     b.window->selectTag(u"A2"_s);
     b.popup();
     b.action(u"popCancel"_s)->trigger();
@@ -371,7 +373,7 @@ void TestMainWindow::cancellationFreesTheTagAndRecounts()
 
 void TestMainWindow::exitWritesTheExitTimeAndTheCloseBoxDoesNot()
 {
-    Board b;
+    BoardWindow b;
     const std::optional<Login::LoggedIn> in = Login::logIn(b.t.db(), u"超级管理员"_s, u"1"_s, QDateTime::currentDateTime());
     QVERIFY(in.has_value());
     b.run.loginRecord = in->record;
@@ -388,7 +390,7 @@ void TestMainWindow::exitWritesTheExitTimeAndTheCloseBoxDoesNot()
     QCOMPARE(b.prompt.shown.mid(1), (QStringList{u"您是否要退出本系统?"_s, u"谢谢使用！"_s}));
     QVERIFY(!b.t.db().scalar(Statement(u"select 退出时间 from 启动记录"_s)).isNull());
 
-    Board other;
+    BoardWindow other;
     QVERIFY(Login::logIn(other.t.db(), u"超级管理员"_s, u"1"_s, QDateTime::currentDateTime()).has_value());
     other.prompt.confirmAnswers = {true};
     QVERIFY(other.window->close());
@@ -399,10 +401,58 @@ void TestMainWindow::exitWritesTheExitTimeAndTheCloseBoxDoesNot()
 
 void TestMainWindow::closeBoxAnsweredNoKeepsTheWindow()
 {
-    Board b;
+    BoardWindow b;
     b.prompt.confirmAnswers = {false};
     QVERIFY(!b.window->close());
     QVERIFY(b.window->isVisible());
+}
+
+// With the database gone, nothing the operator does on the board lets a failure out of the window:
+// each is said, the board keeps what it showed, and once the database is back everything works.
+void TestMainWindow::aLostDatabaseIsSaidAndTheBoardKeepsWorking()
+{
+    BoardWindow b;
+    auto *tabs = b.child<QTabBar>(u"PageControl1"_s);
+    auto *list = b.child<QListWidget>(u"ListView1"_s);
+    const QStringList hall = b.boardTags();
+    QVERIFY(b.window->selectTag(u"A2"_s));
+    const QString arrival = b.label(u"lblArrival"_s);
+    QVERIFY(arrival != u"0"_s);
+
+    b.t.goAway();
+    const qsizetype told = b.prompt.shown.size();
+    for (int i = 1; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QCOMPARE(tabs->currentIndex(), 0); // the tab bar stays on the tags the board still shows
+    }
+    QCOMPARE(b.boardTags(), hall);
+    QVERIFY(b.prompt.shown.size() > told);
+    QVERIFY2(b.prompt.last().contains(u"数据库"_s), qPrintable(b.prompt.last()));
+
+    b.window->selectTag(u"A1"_s); // its details cannot be read: the panel keeps A2's
+    QCOMPARE(b.label(u"lblTagNumber"_s), u"A2"_s);
+    QCOMPARE(b.label(u"lblArrival"_s), arrival);
+    emit list->itemDoubleClicked(list->currentItem());
+    b.popup();
+    // Every entry of the registry, on an occupied and on a free tag; the commands that would start
+    // another program or leave are left out.
+    for (const QString &tag : {u"A2"_s, u"A1"_s}) {
+        b.window->selectTag(tag);
+        for (const ScreenEntry &entry : ScreenRegistry::entries()) {
+            if (entry.command == BoardCommand::ShiftChange || entry.command == BoardCommand::Help)
+                continue;
+            for (const BoardPlace &place : entry.places)
+                b.action(place.objectName)->trigger();
+        }
+    }
+    QVERIFY(b.window->isVisible());
+
+    b.t.comeBack();
+    tabs->setCurrentIndex(1);
+    QCOMPARE(b.boardTags(), QStringList{u"V1"_s});
+    QVERIFY(b.window->selectTag(u"V1"_s));
+    QCOMPARE(b.label(u"lblTagNumber"_s), u"V1"_s);
+    QCOMPARE(b.label(u"lblState"_s), u"占用"_s);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -86,6 +86,29 @@ TestDatabase::~TestDatabase()
         runOnMaintenance(u"drop database if exists "_s + m_serverDatabase + u" with (force)"_s);
 }
 
+void TestDatabase::goAway() const
+{
+    m_db.close();
+    QSqlDatabase handle = m_db.handle();
+    const QString nowhere = u"/nonexistent-vesk-outage"_s;
+    if (m_db.kind() == DbKind::Sqlite) {
+        m_awayFrom = handle.databaseName();
+        handle.setDatabaseName(nowhere + u"/data.mdb"_s);
+    } else {
+        m_awayFrom = handle.hostName();
+        handle.setHostName(nowhere);
+    }
+}
+
+void TestDatabase::comeBack() const
+{
+    QSqlDatabase handle = m_db.handle();
+    if (m_db.kind() == DbKind::Sqlite)
+        handle.setDatabaseName(m_awayFrom);
+    else
+        handle.setHostName(m_awayFrom);
+}
+
 Database TestDatabase::openAnother(const QString &connectionName) const
 {
     m_others.append(connectionName);

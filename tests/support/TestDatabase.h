@@ -32,6 +32,12 @@ public:
     // A second, independent connection to the same database (another counter).
     Database openAnother(const QString &connectionName) const;
 
+    // The database goes away: its connection is closed and cannot be opened again, so every
+    // statement fails as it does after a lost server, until comeBack(); the next statement after
+    // that opens the connection again.
+    void goAway() const;
+    void comeBack() const;
+
 private:
     QTemporaryDir m_dir;
     QString m_kind;
@@ -40,4 +46,5 @@ private:
     QString m_connectionString;
     Database m_db;
     mutable QStringList m_others;
+    mutable QString m_awayFrom; // where the connection pointed before goAway()
 };
