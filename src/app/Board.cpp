@@ -1,5 +1,6 @@
 #include "Board.h"
 
+#include "billing/OpenBill.h"
 #include "db/DateTimeText.h"
 #include "db/Transaction.h"
 
@@ -204,13 +205,12 @@ void cancelBill(const Database &db, const QString &tag)
 {
     Transaction tx(db);
     // The master's bill is the group's: every tag of it is freed with it, or a tag left occupied
-    // would take lines onto a bill that no longer exists.
-    QStringList tags{tag};
-    Cursor group = db.query(Statement(u"select 手牌号码 from 手牌开单 where 主手牌号="_s).text(tag).sql(u" order by id"_s));
-    while (group.next()) {
-        if (!tags.contains(group.text(u"手牌号码"_s)))
-            tags.append(group.text(u"手牌号码"_s));
-    }
+    // would take lines onto a bill that no longer exists. The open bills are locked before the
+    // lines are deleted, so a line that another counter is adding is deleted too, or refused
+    // there, never left behind on the freed tag.
+    QStringList tags = OpenBill::lockGroup(db, tag);
+    if (!tags.contains(tag))
+        tags.prepend(tag);
     db.execute(Statement(u"delete from  手牌消费  where 主手牌号="_s)
                    .text(tag)
                    .sql(u"  or 手牌号码="_s)

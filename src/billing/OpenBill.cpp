@@ -20,6 +20,22 @@ RoomCharges roomCharges(const Database &db, const QString &roomType)
     return charges;
 }
 
+QStringList lockGroup(const Database &db, const QString &tag)
+{
+    const Dialect dialect = db.dialect();
+    QStringList tags;
+    Cursor open = db.query(Statement(u"select 手牌号码 from "_s + dialect.lockedTable(u"手牌开单"_s) + u" where 手牌号码="_s)
+                               .text(tag)
+                               .sql(u" or 主手牌号="_s)
+                               .text(tag)
+                               .sql(u" order by id"_s + dialect.forUpdate()));
+    while (open.next()) {
+        if (!tags.contains(open.text(u"手牌号码"_s)))
+            tags.append(open.text(u"手牌号码"_s));
+    }
+    return tags;
+}
+
 QStringList freeTags(const Database &db, const QString &roomType, const QString &master)
 {
     Statement st = Statement(u"select * from 手牌管理 where 手牌状态="_s)

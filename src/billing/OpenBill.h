@@ -22,6 +22,12 @@ struct RoomCharges
 // The fees of the room type; nought for both when the room type has no row.
 RoomCharges roomCharges(const Database &db, const QString &roomType);
 
+// Inside a transaction: locks the open bill of the tag and those of its group (the bills that name
+// it as master) until the transaction ends, and returns their tags, each once, in the order they
+// were opened. A line being added at another counter waits for the transaction, or has been
+// added before the lock was granted and is seen by what the transaction reads next.
+QStringList lockGroup(const Database &db, const QString &tag);
+
 // The tags of the room type still free, other than the master tag (none when empty), in the order
 // they were added.
 QStringList freeTags(const Database &db, const QString &roomType, const QString &master);

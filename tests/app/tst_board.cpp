@@ -1,10 +1,14 @@
 // The board's rules, without windows: icons, counts, details, what the pop-up menu and the
 // tool bar allow, the quick find, cancelling a bill and recording the exit.
 #include "app/Board.h"
+#include "billing/Consumption.h"
 #include "support/Fixtures.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
+
+#include <chrono>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace Fixtures;
@@ -31,6 +35,8 @@ private slots:
     void cancellingTheMasterTagDeletesTheLinesOfTheGroup();
     void cancellingAJoinedTagTouchesOnlyItself_data() { TestDatabase::addKindRows(); }
     void cancellingAJoinedTagTouchesOnlyItself();
+    void cancellingWhileAnotherCounterAddsALineLeavesNoLine_data() { TestDatabase::addKindRows(); }
+    void cancellingWhileAnotherCounterAddsALineLeavesNoLine();
     void exitTimeGoesToThisRunsLogin_data() { TestDatabase::addKindRows(); }
     void exitTimeGoesToThisRunsLogin();
 };
@@ -255,6 +261,50 @@ void TestBoard::cancellingAJoinedTagTouchesOnlyItself()
     QCOMPARE(count(db, u"手牌开单"_s), 1);
     QCOMPARE(count(db, u"手牌消费"_s), 1);
     QCOMPARE(Board::amount(db, u"A1"_s).toString(), u"38"_s);
+}
+
+// A line that another counter is adding while the bill is cancelled goes with the bill, or is
+// refused there: it is never left on the freed tag for its next guest to pay.
+void TestBoard::cancellingWhileAnotherCounterAddsALineLeavesNoLine()
+{
+    QFETCH(QString, kind);
+    TestDatabase t(kind);
+    const Database &db = t.db();
+    addTag(db, u"A1"_s, u"大厅"_s, u"占用"_s);
+    openBill(db, u"A1"_s, u"A1"_s, QDateTime::currentDateTime());
+    if (db.kind() == DbKind::PostgreSql) {
+        // Each insert of a line takes half a second: the cancel below arrives in the middle of it.
+        db.executeScript(u"create function slow_line() returns trigger as $$ begin perform pg_sleep(0.5); return new; "
+                         u"end $$ language plpgsql;\n"
+                         u"create trigger slow_line before insert on 手牌消费 for each row execute function slow_line();\n"_s);
+    }
+    bool added = false;
+    std::thread otherCounter([&] {
+        const QString name = u"adding-counter"_s;
+        {
+            const Database own = Database::open(t.connectionString(), t.baseDir(), name);
+            Consumption::Line line;
+            line.tag = line.master = u"A1"_s;
+            line.item = u"茶水"_s;
+            line.price = Money::fromUnits(12);
+            line.time = QDateTime::currentDateTime();
+            try {
+                Consumption::post(own, line);
+                added = true;
+            } catch (const Refusal &) {
+                // the bill was cancelled first
+            }
+        }
+        Database::remove(name);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    Board::cancelBill(db, u"A1"_s);
+    otherCounter.join();
+    if (db.kind() == DbKind::PostgreSql)
+        QVERIFY(added); // the window was hit: the line was written before the cancel went on
+    QCOMPARE(count(db, u"手牌消费"_s), 0);
+    QCOMPARE(count(db, u"手牌开单"_s), 0);
+    QCOMPARE(*Board::storedState(db, u"A1"_s), u"可用"_s);
 }
 
 void TestBoard::exitTimeGoesToThisRunsLogin()
