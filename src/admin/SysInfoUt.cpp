@@ -1,6 +1,7 @@
 #include "SysInfoUt.h"
 #include "ui_SysInfoUt.h"
 
+#include "db/Refusal.h"
 #include "session/ShopInfo.h"
 #include "widgets/Guard.h"
 #include "widgets/Prompt.h"
@@ -20,6 +21,7 @@ TSysInfoFm::TSysInfoFm(const ScreenContext &ctx, QWidget *parent)
         m_ui->nameEdit->setText(shop.name);
         m_ui->telEdit->setText(shop.tel);
         m_ui->addressEdit->setText(shop.address);
+        m_ui->wipeEdit->setText(shop.wipeLimit.toString());
     });
 }
 
@@ -27,15 +29,23 @@ TSysInfoFm::~TSysInfoFm() = default;
 
 void TSysInfoFm::save()
 {
-    const ShopInfo shop{m_ui->nameEdit->text(), m_ui->telEdit->text(), m_ui->addressEdit->text()};
+    ShopInfo shop{m_ui->nameEdit->text(), m_ui->telEdit->text(), m_ui->addressEdit->text()};
     const auto focusBox = [this](const QString &column) {
-        QLineEdit *box = column == u"name"_s  ? m_ui->nameEdit
-                         : column == u"tel"_s ? m_ui->telEdit
-                                              : m_ui->addressEdit;
+        QLineEdit *box = column == u"name"_s       ? m_ui->nameEdit
+                         : column == u"tel"_s      ? m_ui->telEdit
+                         : column == u"抹零限额"_s ? m_ui->wipeEdit
+                                                   : m_ui->addressEdit;
         box->setFocus();
+        box->selectAll();
     };
-    if (!guard(
-            m_ctx.prompt, this, [&] { shop.save(m_ctx.db); }, focusBox))
+    const auto save = [&] {
+        const std::optional<Money> limit = Money::parse(m_ui->wipeEdit->text().trimmed());
+        if (!limit)
+            throw Refusal(u"抹零限额必须是不小于0的金额!"_s, u"抹零限额"_s);
+        shop.wipeLimit = *limit;
+        shop.save(m_ctx.db);
+    };
+    if (!guard(m_ctx.prompt, this, save, focusBox))
         return;
     m_ctx.prompt.message(this, u"重启软件后生效！"_s);
     accept();

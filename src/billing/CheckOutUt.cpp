@@ -202,18 +202,30 @@ void TCheckOutFm::settle(bool free)
     s.lineIds = m_bill.lineIds;
     s.arrival = m_bill.arrival;
     s.consumption = m_bill.total;
+    s.rate = m_ui->EditRate->text();
     s.received = *received;
+    s.mayWaive = m_ctx.session.has(Permission::FreeBill);
     s.payment = m_ui->RadioCard->isChecked() ? Checkout::Payment::Card : Checkout::Payment::Cash;
     s.member = m_member;
     s.customerName = m_member ? m_member->name : m_bill.customerName;
     s.remark = m_ui->EditRemark->text();
     s.operatorName = m_ctx.session.operatorName();
-    const bool settled = guard(m_ctx.prompt, this, [&] {
-        const Checkout::Outcome out = free ? Checkout::settleFree(m_ctx.db, s, QDateTime::currentDateTime())
-                                           : Checkout::settle(m_ctx.db, s, QDateTime::currentDateTime());
-        m_settledNumber = out.billNumber;
-        m_ctx.prompt.message(this, Checkout::closingMessage(out));
-    });
+    const auto focus = [this](const QString &field) {
+        QLineEdit *box = field == u"打折率"_s ? m_ui->EditRate : field == u"实收金额"_s ? m_ui->EditReceived : nullptr;
+        if (box) {
+            box->setFocus();
+            box->selectAll();
+        }
+    };
+    const bool settled = guard(
+        m_ctx.prompt, this,
+        [&] {
+            const Checkout::Outcome out = free ? Checkout::settleFree(m_ctx.db, s, QDateTime::currentDateTime())
+                                               : Checkout::settle(m_ctx.db, s, QDateTime::currentDateTime());
+            m_settledNumber = out.billNumber;
+            m_ctx.prompt.message(this, Checkout::closingMessage(out));
+        },
+        focus);
     if (settled)
         accept();
 }

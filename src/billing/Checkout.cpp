@@ -1,9 +1,11 @@
 #include "Checkout.h"
 
+#include "billing/OpenBill.h"
 #include "data/TagState.h"
 
 #include "db/PasswordHash.h"
 #include "session/Attempts.h"
+#include "session/ShopInfo.h"
 #include "db/Transaction.h"
 
 #include <cmath>
@@ -64,28 +66,39 @@ qint64 takeBillNumber(const Database &db)
     return db.scalar(Statement(u"select 单据号 from 单据号"_s)).toLongLong();
 }
 
+// Locks the member's row until the transaction ends, so that two counters paying from one card
+// see each other's payments, and refuses a payment the card cannot cover.
+void checkCardCovers(const Database &db, qint64 memberId, Money payment)
+{
+    const Dialect dialect = db.dialect();
+    Cursor member = db.query(Statement(u"select 卡内金额, 会员类型 from "_s + dialect.lockedTable(u"会员管理"_s) +
+                                       u" where id="_s)
+                                 .integer(memberId)
+                                 .sql(dialect.forUpdate()));
+    if (!member.next())
+        throw Refusal(u"该会员已被删除,不能卡内扣除!"_s);
+    const Money balance = member.money(u"卡内金额"_s);
+    const QString type = member.text(u"会员类型"_s);
+    Money credit;
+    Cursor c = db.query(Statement(u"select 透支额度 from 会员类型 where 类型名称="_s).text(type));
+    if (c.next() && !c.isNull(u"透支额度"_s))
+        credit = std::max(Money(), c.money(u"透支额度"_s));
+    if (balance - payment < Money() - credit)
+        throw BalanceTooLow(balance, credit, payment);
+}
+
 Outcome write(const Database &db, const Settlement &s, const QDateTime &now, bool free)
 {
     if (!s.received.isWithinLimit() || !s.consumption.isWithinLimit())
         throw Refusal(amountLimitMessage(), u"实收金额"_s);
-    if (!free && s.received.isZero() && s.consumption > Money())
-        throw Refusal(nothingReceivedMessage(), u"实收金额"_s);
     if (!free && s.payment == Payment::Card && !s.member)
         throw Refusal(cardNeedsMemberMessage());
     Transaction tx(db);
+    if (!free)
+        checkReceived(applyRate(s.consumption, s.rate), s.received, ShopInfo::readWipeLimit(db), s.mayWaive);
     // Lock the open bills first: a line being added at another counter waits for this
     // settlement, or this settlement sees the line and refuses.
-    const Dialect dialect = db.dialect();
-    QStringList released; // every tag of the bill, each once, in the order met
-    Cursor open = db.query(Statement(u"select 手牌号码 from "_s + dialect.lockedTable(u"手牌开单"_s) + u" where 手牌号码="_s)
-                               .text(s.tag)
-                               .sql(u" or 主手牌号="_s)
-                               .text(s.tag)
-                               .sql(u" order by id"_s + dialect.forUpdate()));
-    while (open.next()) {
-        if (!released.contains(open.text(u"手牌号码"_s)))
-            released.append(open.text(u"手牌号码"_s));
-    }
+    QStringList released = OpenBill::lockGroup(db, s.tag); // every tag of the bill, each once
     const QList<Line> lines = readLines(db, s.tag);
     QList<qint64> ids;
     for (const Line &l : lines) {
@@ -129,11 +142,13 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
                        .integer(s.received.roundedToUnits())
                        .sql(u" where id="_s)
                        .integer(s.member->id));
-        if (s.payment == Payment::Card)
+        if (s.payment == Payment::Card) {
+            checkCardCovers(db, s.member->id, s.received);
             db.execute(Statement(u"update 会员管理 set 卡内金额=卡内金额-"_s)
                            .money(s.received)
                            .sql(u" where id="_s)
                            .integer(s.member->id));
+        }
     }
 
     for (const Line &l : lines) {
@@ -176,6 +191,30 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
 }
 
 } // namespace
+
+void checkReceived(Money due, Money received, Money wipeLimit, bool mayWaive)
+{
+    const QString field = u"实收金额"_s;
+    if (received < Money())
+        throw Refusal(u"实收金额不能是负数!"_s, field);
+    if (received > due)
+        throw Refusal(u"实收金额 %1 大于应收金额 %2,请检查输入!"_s.arg(received.toString(), due.toString()), field);
+    if (received.isZero() && due > Money())
+        throw Refusal(nothingReceivedMessage(), field);
+    if (!mayWaive && due - received >= wipeLimit)
+        throw Refusal(u"操作失败:实收金额比应收金额 %1 少 %2,抹零须少于 %3;少收更多需要免单权限,"
+                      u"请让有此权限的人来操作!"_s.arg(due.toString(), (due - received).toString(), wipeLimit.toString()),
+                      field);
+}
+
+BalanceTooLow::BalanceTooLow(Money balance, Money credit, Money payment)
+    : Refusal(credit.isZero()
+                  ? u"卡内余额不足!卡内金额 %1,本单需扣 %2."_s.arg(balance.toString(), payment.toString())
+                  : u"卡内余额不足!卡内金额 %1,可透支 %2,本单需扣 %3."_s.arg(balance.toString(), credit.toString(),
+                                                                        payment.toString()),
+              u"实收金额"_s)
+{
+}
 
 NothingToSettle::NothingToSettle(const QString &tag)
     : Refusal(u"手牌 %1 没有开单,可能已在其他收银台结帐或撤单.请关闭后刷新手牌."_s.arg(tag))

@@ -77,8 +77,10 @@ struct Settlement
     QList<qint64> lineIds;   // the lines the cashier saw; settling refuses other ones
     QDateTime arrival;
     Money consumption;
+    QString rate = QStringLiteral("1"); // as typed: what is due is the consumption at this rate
     Money received;
     Payment payment = Payment::Cash;
+    bool mayWaive = false;              // the operator holds 免单: may take less than the 抹零 limit allows
     std::optional<Member> member;
     QString customerName;
     QString remark;
@@ -104,12 +106,27 @@ public:
     explicit NothingToSettle(const QString &tag);
 };
 
+// The received amount against what is due (the consumption at the rate): never below 0, never
+// above what is due (a typing error), and below it by less than the shop's 抹零 limit unless the
+// operator may waive (免单). Nothing received for a bill above 0 is a free bill, settled as such.
+// Throws a Refusal naming 实收金额.
+void checkReceived(Money due, Money received, Money wipeLimit, bool mayWaive);
+
+// A card pays only what it holds, or down to the credit its member type allows (透支额度).
+class BalanceTooLow : public Refusal
+{
+public:
+    BalanceTooLow(Money balance, Money credit, Money payment);
+};
+
 // "结帐": the checkout record, details, commission rows, the member's points and balance,
 // the lines and open bills removed, the tags freed, the counter advanced. All or nothing.
 // The tags freed are every tag of the bill: those that carry a gathered line and those whose
 // open bill is the tag's or names it as master, lines or not. Refused before anything is
-// written: amounts beyond Money's limit, nothing received for a bill above 0 (that is a free
-// bill), a card payment without a member, lines changed meanwhile, a tag with nothing open.
+// written: amounts beyond Money's limit, a received amount checkReceived() refuses (with the
+// shop's 抹零 limit), a card payment without a member or above what the card may pay
+// (BalanceTooLow, checked with the member's row locked), lines changed meanwhile, a tag with
+// nothing open.
 Outcome settle(const Database &db, const Settlement &s, const QDateTime &now);
 // "免单": the same record and details marked free, no commission, no member change.
 Outcome settleFree(const Database &db, const Settlement &s, const QDateTime &now);

@@ -160,7 +160,8 @@ CREATE TABLE 会员类型 (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   类型名称 TEXT,
   打折率 REAL DEFAULT 1,
-  初始积分 INTEGER DEFAULT 0
+  初始积分 INTEGER DEFAULT 0,
+  透支额度 INTEGER DEFAULT 0
 );
 
 CREATE TABLE 会员充值 (
@@ -215,7 +216,8 @@ CREATE TABLE 密码错误 (
 CREATE TABLE sysinfo (
   name TEXT,
   tel TEXT,
-  "add" TEXT
+  "add" TEXT,
+  抹零限额 INTEGER DEFAULT 10000
 );
 
 CREATE INDEX ix_t00_1 ON 手牌管理 (所属包厢);

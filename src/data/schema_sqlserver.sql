@@ -159,7 +159,8 @@ CREATE TABLE 会员类型 (
   id int IDENTITY(1,1) PRIMARY KEY,
   类型名称 nvarchar(255),
   打折率 float DEFAULT 1,
-  初始积分 int DEFAULT 0
+  初始积分 int DEFAULT 0,
+  透支额度 money DEFAULT 0
 );
 
 CREATE TABLE 会员充值 (
@@ -214,7 +215,8 @@ CREATE TABLE 密码错误 (
 CREATE TABLE sysinfo (
   name nvarchar(255),
   tel nvarchar(255),
-  [add] nvarchar(255)
+  [add] nvarchar(255),
+  抹零限额 money DEFAULT 1
 );
 
 CREATE INDEX ix_t00_1 ON 手牌管理 (所属包厢);

@@ -141,7 +141,8 @@ QList<TableDef> buildTables()
          {{u"id"_s, K::RowNumber},
           {u"类型名称"_s, K::Text},
           {u"打折率"_s, K::Factor},
-          {u"初始积分"_s, K::Integer}}},
+          {u"初始积分"_s, K::Integer},
+          {u"透支额度"_s, K::Money}}},
         {u"会员充值"_s,
          {{u"id"_s, K::RowNumber},
           {u"会员卡号"_s, K::Text},
@@ -179,7 +180,7 @@ QList<TableDef> buildTables()
           {u"退出时间"_s, K::DateTime}}},
         {u"密码错误"_s,
          {{u"id"_s, K::RowNumber}, {u"类别"_s, K::Text}, {u"名称"_s, K::Text}, {u"时间"_s, K::DateTime}}},
-        {u"sysinfo"_s, {{u"name"_s, K::Text}, {u"tel"_s, K::Text}, {u"add"_s, K::Text}}},
+        {u"sysinfo"_s, {{u"name"_s, K::Text}, {u"tel"_s, K::Text}, {u"add"_s, K::Text}, {u"抹零限额"_s, K::Money}}},
     };
 }
 

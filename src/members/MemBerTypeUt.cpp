@@ -27,7 +27,8 @@ TMemBerTypeFm::TMemBerTypeFm(const ScreenContext &ctx, QWidget *parent)
     m_form = new RecordForm(MemberTypes::Table, this);
     m_form->bind(u"类型名称"_s, m_ui->nameEdit, m_ui->nameLabel->text())
         .bind(u"初始积分"_s, m_ui->pointsEdit, m_ui->pointsLabel->text())
-        .bind(u"打折率"_s, m_ui->rateEdit, m_ui->rateLabel->text());
+        .bind(u"打折率"_s, m_ui->rateEdit, m_ui->rateLabel->text())
+        .bind(u"透支额度"_s, m_ui->creditEdit, m_ui->creditLabel->text());
 
     DataGrid *grid = m_ui->typeGrid;
     grid->setDatabase(m_ctx.db);
@@ -35,7 +36,8 @@ TMemBerTypeFm::TMemBerTypeFm(const ScreenContext &ctx, QWidget *parent)
                          .add(RowNumber, 40)
                          .add(u"类型名称"_s, 120)
                          .add(u"打折率"_s, 60)
-                         .add(u"初始积分"_s, 70));
+                         .add(u"初始积分"_s, 70)
+                         .add(u"透支额度"_s, 70));
     guard(m_ctx.prompt, grid);
     connect(grid, &DataGrid::currentRowChanged, this, &TMemBerTypeFm::rowChanged);
     // The grid reports a new index only: a header click that sorts another type under the same

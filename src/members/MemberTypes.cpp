@@ -35,6 +35,9 @@ void checkRate(const ColumnValues &values)
     for (const auto &[column, value] : values) {
         if (column == u"打折率"_s && !value.isNull() && !(value.realValue() > 0 && value.realValue() <= 1))
             throw Checkout::BadRate();
+        // How far the card may go below nought: an amount of 0 or more.
+        if (column == u"透支额度"_s && !value.isNull() && value.moneyValue() < Money())
+            throw Refusal(u"透支额度不能是负数!"_s, column);
     }
 }
 

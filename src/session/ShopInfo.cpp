@@ -11,10 +11,13 @@ namespace {
 // the order they were stored.
 std::optional<ShopInfo> firstRow(const Database &db)
 {
-    Cursor c = db.query(Statement(u"select name, tel, \"add\" from sysinfo"_s));
+    Cursor c = db.query(Statement(u"select name, tel, \"add\", 抹零限额 from sysinfo"_s));
     if (!c.next())
         return std::nullopt;
-    return ShopInfo{c.text(u"name"_s), c.text(u"tel"_s), c.text(u"add"_s)};
+    ShopInfo shop{c.text(u"name"_s), c.text(u"tel"_s), c.text(u"add"_s)};
+    if (!c.isNull(u"抹零限额"_s))
+        shop.wipeLimit = std::max(Money(), c.money(u"抹零限额"_s));
+    return shop;
 }
 
 } // namespace
@@ -22,6 +25,11 @@ std::optional<ShopInfo> firstRow(const Database &db)
 ShopInfo ShopInfo::read(const Database &db)
 {
     return firstRow(db).value_or(ShopInfo{});
+}
+
+Money ShopInfo::readWipeLimit(const Database &db)
+{
+    return read(db).wipeLimit;
 }
 
 void ShopInfo::save(const Database &db) const
@@ -32,15 +40,19 @@ void ShopInfo::save(const Database &db) const
         if (value->trimmed().isEmpty())
             throw Refusal(u"必须认真填写完整！"_s, column);
     }
+    if (wipeLimit < Money() || !wipeLimit.isWithinLimit())
+        throw Refusal(u"抹零限额必须是不小于0的金额!"_s, u"抹零限额"_s);
     Transaction t(db);
     const std::optional<ShopInfo> first = firstRow(db);
     if (!first) {
-        db.execute(Statement(u"insert into sysinfo (name, tel, \"add\") values ("_s)
+        db.execute(Statement(u"insert into sysinfo (name, tel, \"add\", 抹零限额) values ("_s)
                        .text(name)
                        .sql(u", "_s)
                        .text(tel)
                        .sql(u", "_s)
                        .text(address)
+                       .sql(u", "_s)
+                       .money(wipeLimit)
                        .sql(u")"_s));
     } else {
         // The row is found by what it holds; a NULL reads as the empty text it was shown as.
@@ -50,6 +62,8 @@ void ShopInfo::save(const Database &db) const
                        .text(tel)
                        .sql(u", \"add\" = "_s)
                        .text(address)
+                       .sql(u", 抹零限额 = "_s)
+                       .money(wipeLimit)
                        .sql(u" where coalesce(name, '') = "_s)
                        .text(first->name)
                        .sql(u" and coalesce(tel, '') = "_s)

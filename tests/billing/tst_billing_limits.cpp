@@ -195,7 +195,8 @@ void TestBillingLimits::randomBillsNeverWrapAndRefusalsWriteNothing()
         s.operatorName = u"甲"_s;
         const QString settleBefore = snapshot(db);
         try {
-            s.received = Checkout::applyRate(bill.total, feed.rateText());
+            s.rate = feed.rateText();
+            s.received = Checkout::applyRate(bill.total, s.rate);
             Checkout::settle(db, s, Now);
             ++settled;
             // the record carries the lines' exact sum

@@ -5,6 +5,7 @@
 #include "billing/Consumption.h"
 #include "db/Transaction.h"
 #include "session/Attempts.h"
+#include "session/ShopInfo.h"
 #include "support/Fixtures.h"
 #include "support/TestDatabase.h"
 
@@ -81,8 +82,12 @@ private slots:
     void guessingAMembersPasswordIsLimited();
     void memberTypeRateDiscountsTheReceivedAmountOnly_data() { TestDatabase::addKindRows(); }
     void memberTypeRateDiscountsTheReceivedAmountOnly();
-    void cardPaymentMayGoNegativeAndPointsGrowEitherWay_data() { TestDatabase::addKindRows(); }
-    void cardPaymentMayGoNegativeAndPointsGrowEitherWay();
+    void cardPaysWhatItHoldsOrItsCreditAndPointsGrowEitherWay_data() { TestDatabase::addKindRows(); }
+    void cardPaysWhatItHoldsOrItsCreditAndPointsGrowEitherWay();
+    void receivedAmountAgainstWhatIsDue_data();
+    void receivedAmountAgainstWhatIsDue();
+    void receivedAmountIsCheckedWhenSettling_data() { TestDatabase::addKindRows(); }
+    void receivedAmountIsCheckedWhenSettling();
     void lookupVerifiesThePassword_data() { TestDatabase::addKindRows(); }
     void lookupVerifiesThePassword();
     void masterTagSettlesTheWholeGroup_data() { TestDatabase::addKindRows(); }
@@ -103,8 +108,8 @@ private slots:
     void failureHalfWayWritesNothing();
     void numberTakenByAnotherCounterIsSaid_data() { TestDatabase::addKindRows(); }
     void numberTakenByAnotherCounterIsSaid();
-    void twoCountersAtOnceNeverShareANumberOrLoseAPayment_data() { TestDatabase::addKindRows(); }
-    void twoCountersAtOnceNeverShareANumberOrLoseAPayment();
+    void twoCountersAtOnceNeverShareANumberLoseAPaymentOrOverdraw_data() { TestDatabase::addKindRows(); }
+    void twoCountersAtOnceNeverShareANumberLoseAPaymentOrOverdraw();
     void killedSettlementIsWholeOrNothing_data() { TestDatabase::addKindRows(); }
     void killedSettlementIsWholeOrNothing();
 };
@@ -223,6 +228,88 @@ void TestCheckout::guessingAMembersPasswordIsLimited()
     QCOMPARE(number(db, u"select count(*) from 密码错误"_s), 0);
 }
 
+void TestCheckout::receivedAmountAgainstWhatIsDue_data()
+{
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<bool>("mayWaive");
+    QTest::addColumn<QString>("refusal"); // a word of the refusal; empty when accepted
+    QTest::newRow("what is due") << "100" << "100" << "1" << false << "";
+    QTest::newRow("change wiped below the limit") << "100" << "99.01" << "1" << false << "";
+    QTest::newRow("change wiped at the limit") << "100" << "99" << "1" << false << "免单权限";
+    QTest::newRow("a cent for a bill of 100") << "100" << "0.01" << "1" << false << "免单权限";
+    QTest::newRow("a cent, with 免单") << "100" << "0.01" << "1" << true << "";
+    QTest::newRow("no wiping at all") << "100" << "99.99" << "0" << false << "免单权限";
+    QTest::newRow("a larger limit") << "100" << "95.5" << "5" << false << "";
+    QTest::newRow("nothing received") << "100" << "0" << "1" << true << "免单[F3]";
+    QTest::newRow("a bill of nothing") << "0" << "0" << "1" << false << "";
+    QTest::newRow("more than is due") << "100" << "100.01" << "1" << true << "大于应收金额";
+    QTest::newRow("below nought") << "100" << "-500" << "1" << true << "负数";
+    QTest::newRow("below nought on a bill of nothing") << "0" << "-0.01" << "1" << true << "负数";
+}
+
+void TestCheckout::receivedAmountAgainstWhatIsDue()
+{
+    QFETCH(QString, due);
+    QFETCH(QString, received);
+    QFETCH(QString, limit);
+    QFETCH(bool, mayWaive);
+    QFETCH(QString, refusal);
+    try {
+        Checkout::checkReceived(*Money::parse(due), *Money::parse(received), *Money::parse(limit), mayWaive);
+        QVERIFY2(refusal.isEmpty(), "accepted");
+    } catch (const Refusal &r) {
+        QVERIFY2(!refusal.isEmpty() && r.text().contains(refusal), qPrintable(r.text()));
+        QCOMPARE(r.field(), u"实收金额"_s);
+    }
+}
+
+// What the shop allows to be wiped is read when the bill is settled; a received amount that is
+// refused writes nothing, and a negative one never reaches the member's card.
+void TestCheckout::receivedAmountIsCheckedWhenSettling()
+{
+    QFETCH(QString, kind);
+    TestDatabase t(kind);
+    const Database &db = t.db();
+    addMemberType(db, u"金卡"_s, 0.8);
+    addMember(db, u"8001"_s, u"1"_s, u"金卡"_s, u"1000"_s, 500);
+    occupy(db, u"A1"_s, u"A1"_s);
+    addFullLine(db, u"A1"_s, u"A1"_s, u"足疗"_s, u"100"_s, 1, 1, QString());
+    Checkout::Settlement s = settlementFor(db, u"A1"_s);
+    s.member = Checkout::lookUp(db, u"8001"_s, u"1"_s);
+    s.payment = Checkout::Payment::Card;
+    const auto refused = [&](const QString &received, const QString &word) {
+        s.received = *Money::parse(received);
+        try {
+            Checkout::settle(db, s, Now);
+        } catch (const Refusal &r) {
+            return r.text().contains(word);
+        }
+        return false;
+    };
+    QVERIFY(refused(u"-500"_s, u"负数"_s));
+    QVERIFY(refused(u"99"_s, u"免单权限"_s)); // the delivered limit is 1
+    s.rate = u"0.8"_s;
+    QVERIFY(refused(u"100"_s, u"大于应收金额"_s)); // 80 is due at the rate
+    ShopInfo shop = ShopInfo::read(db);
+    QCOMPARE(shop.wipeLimit, ShopInfo::defaultWipeLimit());
+    shop.name = u"本店"_s;
+    shop.tel = shop.address = u"-"_s;
+    shop.wipeLimit = Money::fromUnits(5);
+    shop.save(db);
+    QVERIFY(refused(u"75"_s, u"免单权限"_s));
+    QCOMPARE(number(db, u"select count(*) from 结帐管理"_s), 0);
+    QCOMPARE(money(db, u"select 卡内金额 from 会员管理"_s).toString(), u"1000"_s);
+    QCOMPARE(number(db, u"select 当前积分 from 会员管理"_s), 500);
+
+    s.received = *Money::parse(u"75.01"_s);
+    Checkout::settle(db, s, Now);
+    QCOMPARE(money(db, u"select 实收金额 from 结帐管理"_s).toString(), u"75.01"_s);
+    QCOMPARE(money(db, u"select 消费金额 from 结帐管理"_s).toString(), u"100"_s);
+    QCOMPARE(money(db, u"select 卡内金额 from 会员管理"_s).toString(), u"924.99"_s);
+}
+
 void TestCheckout::memberWhoseCardIsNotUsableIsRefused()
 {
     QFETCH(QString, kind);
@@ -255,7 +342,8 @@ void TestCheckout::memberTypeRateDiscountsTheReceivedAmountOnly()
     QVERIFY(s.member);
     const std::optional<double> rate = Checkout::typeRate(db, s.member->type);
     QVERIFY(rate);
-    s.received = Checkout::applyRate(s.consumption, Checkout::rateText(*rate));
+    s.rate = Checkout::rateText(*rate);
+    s.received = Checkout::applyRate(s.consumption, s.rate);
     s.customerName = s.member->name;
     QCOMPARE(s.received.toString(), u"170"_s);
     Checkout::settle(db, s, Now);
@@ -268,34 +356,52 @@ void TestCheckout::memberTypeRateDiscountsTheReceivedAmountOnly()
     QVERIFY(!Checkout::typeRate(db, u"没有的类型"_s).has_value());
 }
 
-void TestCheckout::cardPaymentMayGoNegativeAndPointsGrowEitherWay()
+// A card pays what it holds, and below nought only as far as its member type's credit goes;
+// points grow by what was received, paid by card or in cash.
+void TestCheckout::cardPaysWhatItHoldsOrItsCreditAndPointsGrowEitherWay()
 {
     QFETCH(QString, kind);
     TestDatabase t(kind);
     const Database &db = t.db();
-    addMember(db, u"8001"_s, u"1"_s, u"散客"_s, u"100"_s, 500);
-    addMember(db, u"8002"_s, u"1"_s, u"散客"_s, u"100"_s, 500);
-    for (const QString &tag : {u"A1"_s, u"A2"_s}) {
+    addMemberType(db, u"普通卡"_s, 1);
+    addMemberType(db, u"挂帐卡"_s, 1);
+    db.execute(Statement(u"update 会员类型 set 透支额度="_s).money(Money::fromUnits(100)).sql(u" where 类型名称='挂帐卡'"_s));
+    addMember(db, u"8001"_s, u"1"_s, u"普通卡"_s, u"100"_s, 500);
+    addMember(db, u"8002"_s, u"1"_s, u"普通卡"_s, u"100"_s, 500);
+    addMember(db, u"8003"_s, u"1"_s, u"挂帐卡"_s, u"100"_s, 500);
+    for (const QString &tag : {u"A1"_s, u"A2"_s, u"A3"_s}) {
         occupy(db, tag, tag);
         addFullLine(db, tag, tag, u"足疗"_s, u"170"_s, 1, 1, QString());
     }
-    Checkout::Settlement card = settlementFor(db, u"A1"_s);
-    card.member = Checkout::lookUp(db, u"8001"_s, u"1"_s);
-    card.payment = Checkout::Payment::Card;
-    Checkout::settle(db, card, Now);
-    Checkout::Settlement cash = settlementFor(db, u"A2"_s);
-    cash.member = Checkout::lookUp(db, u"8002"_s, u"1"_s);
-    Checkout::settle(db, cash, Now);
+    Checkout::Settlement overdraft = settlementFor(db, u"A1"_s);
+    overdraft.member = Checkout::lookUp(db, u"8001"_s, u"1"_s);
+    overdraft.payment = Checkout::Payment::Card;
+    try {
+        Checkout::settle(db, overdraft, Now);
+        QFAIL("a card holding 100 paid 170");
+    } catch (const Checkout::BalanceTooLow &r) {
+        QVERIFY2(r.text().startsWith(u"卡内余额不足"_s) && r.text().contains(u"100"_s), qPrintable(r.text()));
+    }
+    QCOMPARE(number(db, u"select count(*) from 结帐管理"_s), 0);
+    overdraft.payment = Checkout::Payment::Cash; // the same member pays in cash instead
+    Checkout::settle(db, overdraft, Now);
+
+    Checkout::Settlement credit = settlementFor(db, u"A3"_s);
+    credit.member = Checkout::lookUp(db, u"8003"_s, u"1"_s);
+    credit.payment = Checkout::Payment::Card;
+    Checkout::settle(db, credit, Now);
 
     Cursor c = db.query(Statement(u"select * from 会员管理 order by id"_s));
     QVERIFY(c.next());
-    QCOMPARE(c.money(u"卡内金额"_s).toString(), u"-70"_s);
+    QCOMPARE(c.money(u"卡内金额"_s).toString(), u"100"_s);
     QCOMPARE(c.integer(u"当前积分"_s), 670);
     QVERIFY(c.next());
     QCOMPARE(c.money(u"卡内金额"_s).toString(), u"100"_s);
+    QVERIFY(c.next());
+    QCOMPARE(c.money(u"卡内金额"_s).toString(), u"-70"_s);
     QCOMPARE(c.integer(u"当前积分"_s), 670);
-    QCOMPARE(text(db, u"select 结帐方式 from 结帐管理 where 手牌号码='A1'"_s), u"卡内扣除"_s);
-    QCOMPARE(text(db, u"select 结帐方式 from 结帐管理 where 手牌号码='A2'"_s), u"现金支付"_s);
+    QCOMPARE(text(db, u"select 结帐方式 from 结帐管理 where 手牌号码='A3'"_s), u"卡内扣除"_s);
+    QCOMPARE(text(db, u"select 结帐方式 from 结帐管理 where 手牌号码='A1'"_s), u"现金支付"_s);
 }
 
 void TestCheckout::lookupVerifiesThePassword()
@@ -520,13 +626,16 @@ void TestCheckout::numberTakenByAnotherCounterIsSaid()
     QCOMPARE(text(db, u"select 结帐单号 from 结帐管理 where 手牌号码='A1'"_s), u"2"_s);
 }
 
-void TestCheckout::twoCountersAtOnceNeverShareANumberOrLoseAPayment()
+// Two counters settle card payments from one card at once until it is empty: no number is shared,
+// no payment lost, and the card never goes below nought.
+void TestCheckout::twoCountersAtOnceNeverShareANumberLoseAPaymentOrOverdraw()
 {
     QFETCH(QString, kind);
     TestDatabase t(kind);
     const Database &db = t.db();
     constexpr int Rounds = 40;
-    const qint64 member = addMember(db, u"8001"_s, u"1"_s, u"金卡"_s, u"10000"_s, 0);
+    // 500 pays 40 bills of 12.34 (493.60); the other 40 find the card short
+    const qint64 member = addMember(db, u"8001"_s, u"1"_s, u"金卡"_s, u"500"_s, 0);
     for (int i = 0; i < Rounds; ++i) {
         for (const QString &counter : {u"L"_s, u"R"_s}) {
             const QString tag = counter + QString::number(i);
@@ -535,6 +644,7 @@ void TestCheckout::twoCountersAtOnceNeverShareANumberOrLoseAPayment()
         }
     }
     std::atomic<int> failures = 0;
+    std::atomic<int> cardShort = 0;
     const auto counter = [&](const QString &side) {
         const QString name = u"counter-"_s + side;
         {
@@ -545,6 +655,8 @@ void TestCheckout::twoCountersAtOnceNeverShareANumberOrLoseAPayment()
                     s.member = Checkout::Member{member, u"8001"_s, u"会员"_s, u"金卡"_s, 0, Money(), u"可用"_s};
                     s.payment = Checkout::Payment::Card;
                     Checkout::settle(own, s, Now);
+                } catch (const Checkout::BalanceTooLow &) {
+                    ++cardShort;
                 } catch (const DbError &e) {
                     qWarning("%s", e.what());
                     ++failures;
@@ -558,13 +670,13 @@ void TestCheckout::twoCountersAtOnceNeverShareANumberOrLoseAPayment()
     left.join();
     right.join();
     QCOMPARE(failures.load(), 0);
-    QCOMPARE(number(db, u"select count(*) from 结帐管理"_s), 2 * Rounds);
-    QCOMPARE(number(db, u"select count(distinct 结帐单号) from 结帐管理"_s), 2 * Rounds);
-    QCOMPARE(number(db, u"select 单据号 from 单据号"_s), 2 * Rounds);
-    QCOMPARE(money(db, u"select 卡内金额 from 会员管理"_s),
-             Money::fromUnits(10000) - *Money::parse(u"12.34"_s) * (2 * Rounds));
-    QCOMPARE(number(db, u"select 当前积分 from 会员管理"_s), 12 * 2 * Rounds);
-    QCOMPARE(number(db, u"select count(*) from 手牌消费"_s), 0);
+    QCOMPARE(cardShort.load(), Rounds);
+    QCOMPARE(number(db, u"select count(*) from 结帐管理"_s), Rounds);
+    QCOMPARE(number(db, u"select count(distinct 结帐单号) from 结帐管理"_s), Rounds);
+    QCOMPARE(number(db, u"select 单据号 from 单据号"_s), Rounds);
+    QCOMPARE(money(db, u"select 卡内金额 from 会员管理"_s).toString(), u"6.4"_s);
+    QCOMPARE(number(db, u"select 当前积分 from 会员管理"_s), 12 * Rounds);
+    QCOMPARE(number(db, u"select count(*) from 手牌消费"_s), Rounds); // the unpaid bills stay open
 }
 
 void TestCheckout::killedSettlementIsWholeOrNothing()

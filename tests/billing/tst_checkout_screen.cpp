@@ -247,6 +247,11 @@ void TestCheckoutScreen::settlingByCardWritesTheBill()
     s.enter(u"EditPassword"_s, u"1234"_s);
     s.screen->findChild<QRadioButton *>(u"RadioCard"_s)->setChecked(true);
     s.edit(u"EditRemark"_s)->setText(u"老客户"_s);
+    s.click(u"ButtonSettle"_s); // 100 on the card, 170 to pay
+    QCOMPARE(s.prompt.shown, QStringList{u"卡内余额不足!卡内金额 100,本单需扣 170."_s});
+    QCOMPARE(s.rows(u"结帐管理"_s), 0);
+    s.t.db().execute(Statement(u"update 会员管理 set 卡内金额="_s).money(Money::fromUnits(300)).sql(u" where 会员卡号='8001'"_s));
+    s.prompt.shown.clear();
     s.click(u"ButtonSettle"_s);
     QCOMPARE(s.prompt.shown, QStringList{u"谢谢光临！"_s});
     QCOMPARE(s.screen->settledNumber(), 42);
@@ -262,7 +267,7 @@ void TestCheckoutScreen::settlingByCardWritesTheBill()
     QCOMPARE(c.text(u"营业员"_s), u"超级管理员"_s);
     QCOMPARE(c.dateTime(u"进店时间"_s), QDateTime(QDate(2026, 12, 9), QTime(10, 0, 0)));
     QCOMPARE(db.moneyFrom(db.scalar(Statement(u"select 卡内金额 from 会员管理 where 会员卡号='8001'"_s))).toString(),
-             u"-70"_s);
+             u"130"_s);
     QCOMPARE(s.rows(u"结帐明细"_s), 2);
     QCOMPARE(s.rows(u"服务生提成"_s), 1);
     QCOMPARE(s.rows(u"手牌开单"_s), 0);

@@ -437,6 +437,16 @@ void TestMaintenance::theShopInformationIsComplete()
         QCOMPARE(screen.focusWidget(), childNamed<QLineEdit>(&screen, u"addressEdit"_s));
         QCOMPARE(Login::shopInfo(db).first, u"本店名称"_s);
         childNamed<QLineEdit>(&screen, u"addressEdit"_s)->setText(u"湖滨路1号"_s);
+        // The change a cashier may wipe off a bill is set on the same screen: an amount of 0 or more.
+        auto *wipe = childNamed<QLineEdit>(&screen, u"wipeEdit"_s);
+        QCOMPARE(wipe->text(), u"1"_s);
+        for (const QString &bad : {u"-1"_s, u"一元"_s}) {
+            wipe->setText(bad);
+            QTest::mouseClick(childNamed<QPushButton>(&screen, u"saveButton"_s), Qt::LeftButton);
+            QCOMPARE(prompt.last(), u"抹零限额必须是不小于0的金额!"_s);
+            QCOMPARE(screen.focusWidget(), wipe);
+        }
+        wipe->setText(u"0.5"_s);
         QTest::mouseClick(childNamed<QPushButton>(&screen, u"saveButton"_s), Qt::LeftButton);
         QCOMPARE(prompt.last(), u"重启软件后生效！"_s);
         QCOMPARE(screen.result(), int(QDialog::Accepted));
@@ -444,6 +454,7 @@ void TestMaintenance::theShopInformationIsComplete()
     QCOMPARE(count(db, u"sysinfo"_s), 1);
     QCOMPARE(Login::shopInfo(db), std::make_pair(u"清水浴场"_s, u"0571-8888"_s));
     QCOMPARE(ShopInfo::read(db).address, u"湖滨路1号"_s);
+    QCOMPARE(ShopInfo::readWipeLimit(db).toString(), u"0.5"_s);
 
     // No row: saving adds it.
     db.execute(Statement(u"delete from sysinfo"_s));

@@ -134,7 +134,7 @@ void TestMemberTypes::opensOnTheListWithTheFirstTypeInTheBoxes()
     QStringList fields;
     for (const GridColumn &c : s.grid()->columns())
         fields.append(c.field);
-    QCOMPARE(fields, (QStringList{u"id"_s, u"类型名称"_s, u"打折率"_s, u"初始积分"_s}));
+    QCOMPARE(fields, (QStringList{u"id"_s, u"类型名称"_s, u"打折率"_s, u"初始积分"_s, u"透支额度"_s}));
     QCOMPARE(s.shown(), (QStringList{u"金卡"_s, u"0"_s, u"0.85"_s}));
     QVERIFY(s.buttonsOfTheListEnabled());
 }
@@ -300,11 +300,20 @@ void TestMemberTypes::aBadRateIsRefusedAndNothingWritten()
         QCOMPARE(s.prompt.shown, QStringList{u"打折率必须是大于0且不大于1的数字!"_s});
         QCOMPARE(s.stored(), Delivered);
     }
-    s.prompt.shown.clear();
+    // How far a card of the type may go below nought is an amount of nought or more.
     s.type(u"打折率"_s, u"1"_s);
+    s.prompt.shown.clear();
+    s.type(u"透支额度"_s, u"-100"_s);
+    s.click(u"保存"_s);
+    QCOMPARE(s.prompt.shown, QStringList{u"透支额度不能是负数!"_s});
+    QCOMPARE(s.stored(), Delivered);
+    s.prompt.shown.clear();
+    s.type(u"透支额度"_s, u"200"_s);
     s.click(u"保存"_s);
     QVERIFY(s.prompt.shown.isEmpty());
     QVERIFY(s.stored() != Delivered);
+    QCOMPARE(s.t.db().moneyFrom(s.t.db().scalar(Statement(u"select 透支额度 from 会员类型 where 类型名称='金卡'"_s))),
+             Money::fromUnits(200));
 }
 
 QTEST_MAIN(TestMemberTypes)
