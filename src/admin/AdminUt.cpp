@@ -47,8 +47,6 @@ TAdminFm::TAdminFm(const ScreenContext &ctx, QWidget *parent)
     for (const auto &[permission, check] : std::as_const(m_boxes)) {
         const QString column = permissionColumn(permission);
         m_form->bind(column, check, check->text());
-        // clicked, not toggled: filling the boxes from a row is not the operator's choice.
-        connect(check, &QCheckBox::clicked, this, [this, column] { m_touched.insert(column); });
     }
 
     DataGrid *grid = m_ui->operatorGrid;
@@ -107,7 +105,6 @@ void TAdminFm::reload()
 void TAdminFm::showCurrent()
 {
     m_shown = m_ui->operatorGrid->rowNumber(m_ui->operatorGrid->currentRow());
-    m_touched.clear();
     if (m_shown < 0) {
         m_form->clear();
         return;
@@ -142,7 +139,6 @@ void TAdminFm::add()
     if (m_state != State::Browsing)
         return;
     m_form->clear();
-    m_touched.clear();
     setState(State::Adding);
     m_ui->nameEdit->setFocus();
 }
@@ -155,7 +151,6 @@ void TAdminFm::edit()
         m_ctx.prompt.message(this, u"没有可以修改的管理员!"_s, Prompt::Icon::Warning);
         return;
     }
-    m_touched.clear();
     setState(State::Editing);
     m_ui->nameEdit->setFocus();
 }
@@ -164,20 +159,17 @@ void TAdminFm::save()
 {
     if (m_state == State::Browsing)
         return;
+    // What the boxes show, however they came to show it: a click, the keyboard, or an assistive
+    // tool's Toggle action, which ticks a box without clicking it.
     const std::optional<ColumnValues> values = m_form->checkedValues(m_ctx.prompt, this);
     if (!values)
         return;
-    ColumnValues written;
-    for (const auto &cv : *values) {
-        if (m_state == State::Editing || cv.first == Operators::Name || m_touched.contains(cv.first))
-            written.append(cv);
-    }
     qint64 row = m_shown;
     const bool saved = guard(m_ctx.prompt, this, [&] {
         if (m_state == State::Adding)
-            row = m_rules.add(written);
+            row = m_rules.add(*values);
         else
-            m_rules.change(m_shown, written);
+            m_rules.change(m_shown, *values);
     });
     if (!saved) {
         m_ui->nameEdit->setFocus();

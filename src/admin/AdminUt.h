@@ -8,7 +8,6 @@
 
 #include <QDialog>
 #include <QList>
-#include <QSet>
 #include <memory>
 #include <utility>
 
@@ -57,9 +56,6 @@ private:
     Operators m_rules;
     RecordForm *m_form = nullptr;
     QList<std::pair<Permission, QCheckBox *>> m_boxes;
-    // The permission columns the operator ticked or unticked since the boxes were filled: a new
-    // operator is given only these, and the table's defaults for the rest.
-    QSet<QString> m_touched;
     State m_state = State::Browsing;
     qint64 m_shown = -1;  // the row number of the operator the boxes show; -1 for none
     bool m_quiet = false; // the grid's row changes while the screen moves it itself

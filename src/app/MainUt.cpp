@@ -396,6 +396,13 @@ void TMainFm::showPopup(const QPoint &pos)
 
 void TMainFm::use(const ScreenEntry &entry, const BoardPlace &place)
 {
+    // Greying is not enough: the items of a greyed menu stay enabled, and assistive tools trigger
+    // them without opening the menu.
+    if (const std::optional<Permission> missing =
+            ScreenRegistry::missingPermission(entry, place, m_run.permissions)) {
+        m_prompt.message(this, ScreenRegistry::noPermissionMessage(*missing), Prompt::Icon::Warning);
+        return;
+    }
     // Lines may have been added since the tag was clicked: the tool bar reads the amount as it
     // stands now (the pop-up menu read it when it opened).
     if (const QString tag = selectedTag(); !tag.isEmpty() && place.where == BoardPlace::Where::ToolBar)

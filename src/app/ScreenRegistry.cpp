@@ -284,6 +284,25 @@ const ScreenEntry *find(const QString &screen)
     return nullptr;
 }
 
+std::optional<Permission> missingPermission(const ScreenEntry &entry, const BoardPlace &place,
+                                            const Permissions &held)
+{
+    if (entry.gate && !held.has(*entry.gate))
+        return entry.gate;
+    if (place.where == Where::Menu) {
+        for (const BoardMenu &m : menus()) {
+            if (m.objectName == place.menu && m.gate && !held.has(*m.gate))
+                return m.gate;
+        }
+    }
+    return std::nullopt;
+}
+
+QString noPermissionMessage(Permission p)
+{
+    return u"操作失败:您没有%1权限,请让有此权限的管理员来操作!"_s.arg(permissionColumn(p));
+}
+
 void openDatabaseSettingsAtStart(IniFile &ini, const QString &databaseKind, Prompt &prompt)
 {
     TSetDataFm form(ini, databaseKind, prompt);

@@ -5,6 +5,7 @@
 // adding a screen is giving its entry an opener.
 
 #include "app/Board.h"
+#include "session/Permissions.h"
 #include "widgets/Icons.h"
 #include "widgets/ScreenContext.h"
 
@@ -83,6 +84,14 @@ const QList<BoardMenu> &menus();
 const QList<ScreenEntry> &entries();
 // The entry of that screen or command, or null.
 const ScreenEntry *find(const QString &screen);
+
+// The permission the operator lacks to use the entry at that place: the entry's own gate, then,
+// for a menu item, its menu's. Checked whenever an entry is used, not only when the menus are
+// built: a greyed menu keeps its items enabled, and assistive tools trigger them all the same.
+std::optional<Permission> missingPermission(const ScreenEntry &entry, const BoardPlace &place,
+                                            const Permissions &held);
+// The warning for a use refused for want of that permission.
+QString noPermissionMessage(Permission p);
 
 // The database settings screen at start-up, when the database named in system.ini cannot be
 // opened and there is no run yet.

@@ -5,6 +5,7 @@
 #include "ui_AddConsumeUt.h"
 #include "widgets/Guard.h"
 #include "widgets/Prompt.h"
+#include "widgets/ValueLabel.h"
 
 #include <QKeyEvent>
 #include <QShortcut>
@@ -66,11 +67,11 @@ void TAddConsumeFm::keyPressEvent(QKeyEvent *event)
 
 void TAddConsumeFm::load()
 {
-    m_ui->tagLabel->setText(m_tag);
+    setValueText(m_ui->tagLabel, m_tag);
     m_ui->searchEdit->clear();
     guard(m_ctx.prompt, this, [this] {
         m_master = Consumption::masterOf(m_ctx.db, m_tag);
-        m_ui->masterLabel->setText(m_master);
+        setValueText(m_ui->masterLabel, m_master);
         m_ui->linesGrid->setQuery(Consumption::linesQuery(m_tag));
         m_ui->linesGrid->setEnabled(m_ui->linesGrid->totalCount() > 0);
         m_ui->catalogueGrid->setQuery(Consumption::catalogueQuery(), u"项目名"_s);

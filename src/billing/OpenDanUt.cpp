@@ -4,6 +4,7 @@
 #include "widgets/Guard.h"
 #include "widgets/Icons.h"
 #include "widgets/Prompt.h"
+#include "widgets/ValueLabel.h"
 
 #include <QShowEvent>
 
@@ -35,15 +36,15 @@ void TOpenDanFm::showEvent(QShowEvent *event)
 
 void TOpenDanFm::load()
 {
-    m_ui->masterLabel->setText(m_master);
+    setValueText(m_ui->masterLabel, m_master);
     m_ui->freeList->clear();
     m_ui->billList->clear();
     guard(m_ctx.prompt, this, [this] {
         m_charges = OpenBill::roomCharges(m_ctx.db, m_roomType);
-        m_ui->initialFeeLabel->setText(m_charges.initialFee.toString());
-        m_ui->ticketLabel->setText(m_charges.ticket.toString());
-        m_ui->roomTypeLabel->setText(m_roomType);
-        m_ui->totalLabel->setText(m_charges.total().toString());
+        setValueText(m_ui->initialFeeLabel, m_charges.initialFee.toString());
+        setValueText(m_ui->ticketLabel, m_charges.ticket.toString());
+        setValueText(m_ui->roomTypeLabel, m_roomType);
+        setValueText(m_ui->totalLabel, m_charges.total().toString());
         for (const QString &tag : OpenBill::freeTags(m_ctx.db, m_roomType, m_master))
             addFree(tag);
     });

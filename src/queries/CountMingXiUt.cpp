@@ -6,6 +6,7 @@
 #include "widgets/Guard.h"
 #include "widgets/PrintRows.h"
 #include "widgets/Prompt.h"
+#include "widgets/ValueLabel.h"
 
 #include <QShowEvent>
 #include <optional>
@@ -75,15 +76,16 @@ void TCountMingXiFm::showEvent(QShowEvent *event)
 // Today's details whatever the check box says; "检索" later leaves these two figures alone.
 void TCountMingXiFm::FreshDate()
 {
-    m_ui->countValue->clear();
-    m_ui->turnoverValue->clear();
+    setValueText(m_ui->countValue, {});
+    setValueText(m_ui->turnoverValue, {});
     std::optional<Period> period;
     if (!guard(m_ctx.prompt, this, [&] { period = m_ui->periodPicker->period(); }))
         return;
     if (guard(m_ctx.prompt, this,
               [&] { m_ui->detailGrid->setQuery(BillHistory::details(*period), ConsumedAt); }))
-        m_ui->countValue->setText(QString::number(m_ui->detailGrid->totalCount()));
-    guard(m_ctx.prompt, this, [&] { m_ui->turnoverValue->setText(m_turnover.total(*period).toString()); });
+        setValueText(m_ui->countValue, QString::number(m_ui->detailGrid->totalCount()));
+    guard(m_ctx.prompt, this,
+          [&] { setValueText(m_ui->turnoverValue, m_turnover.total(*period).toString()); });
 }
 
 // The operator sees the statement with its values between the delimiters; what runs has them

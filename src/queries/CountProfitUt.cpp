@@ -3,6 +3,7 @@
 
 #include "widgets/Guard.h"
 #include "widgets/PrintRows.h"
+#include "widgets/ValueLabel.h"
 
 #include <QShowEvent>
 #include <optional>
@@ -43,18 +44,19 @@ void TCountProfitFm::showEvent(QShowEvent *event)
 
 void TCountProfitFm::FreshDate()
 {
-    m_ui->countValue->clear();
-    m_ui->turnoverValue->clear();
+    setValueText(m_ui->countValue, {});
+    setValueText(m_ui->turnoverValue, {});
     std::optional<Period> period;
     if (!guard(m_ctx.prompt, this, [&] { period = m_ui->periodPicker->period(); }))
         return;
     // In the order the bills were settled, which the period's index gives without sorting.
     if (guard(m_ctx.prompt, this,
               [&] { m_ui->recordGrid->setQuery(Turnover::records(*period), u"结帐时间"_s); }))
-        m_ui->countValue->setText(QString::number(m_ui->recordGrid->totalCount()));
+        setValueText(m_ui->countValue, QString::number(m_ui->recordGrid->totalCount()));
     // A sum that failed is shown as the failure and leaves no figure: "0" would read as a day
     // without business.
-    guard(m_ctx.prompt, this, [&] { m_ui->turnoverValue->setText(m_turnover.total(*period).toString()); });
+    guard(m_ctx.prompt, this,
+          [&] { setValueText(m_ui->turnoverValue, m_turnover.total(*period).toString()); });
 }
 
 void TCountProfitFm::print()

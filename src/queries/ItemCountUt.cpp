@@ -4,6 +4,7 @@
 #include "queries/ItemCount.h"
 #include "widgets/Guard.h"
 #include "widgets/PrintRows.h"
+#include "widgets/ValueLabel.h"
 
 #include <QShowEvent>
 #include <optional>
@@ -48,16 +49,17 @@ void TItemCountFm::showEvent(QShowEvent *event)
 
 void TItemCountFm::FreshDate()
 {
-    m_ui->turnoverValue->clear();
-    m_ui->itemsValue->clear();
+    setValueText(m_ui->turnoverValue, {});
+    setValueText(m_ui->itemsValue, {});
     std::optional<Period> period;
     if (!guard(m_ctx.prompt, this, [&] { period = m_ui->periodPicker->period(); }))
         return;
     // "人数:" has always counted the item rows of the period, not guests or bills.
     if (guard(m_ctx.prompt, this, [&] { m_ui->periodGrid->setQuery(ItemCount::period(*period)); }))
-        m_ui->itemsValue->setText(QString::number(m_ui->periodGrid->totalCount()));
+        setValueText(m_ui->itemsValue, QString::number(m_ui->periodGrid->totalCount()));
     guard(m_ctx.prompt, this, [&] { m_ui->allGrid->setQuery(ItemCount::allTime()); });
-    guard(m_ctx.prompt, this, [&] { m_ui->turnoverValue->setText(m_turnover.total(*period).toString()); });
+    guard(m_ctx.prompt, this,
+          [&] { setValueText(m_ui->turnoverValue, m_turnover.total(*period).toString()); });
 }
 
 void TItemCountFm::printPeriod()

@@ -4,6 +4,7 @@
 #include "widgets/Guard.h"
 #include "widgets/PrintRows.h"
 #include "widgets/Prompt.h"
+#include "widgets/ValueLabel.h"
 
 #include <QListWidget>
 #include <QShowEvent>
@@ -61,11 +62,11 @@ void TXfCxFm::load()
 
 void TXfCxFm::showLines(CurrentConsumption::By by, const QString &tag)
 {
-    m_ui->tagValue->setText(tag);
-    m_ui->amountValue->clear();
+    setValueText(m_ui->tagValue, tag);
+    setValueText(m_ui->amountValue, {});
     guard(m_ctx.prompt, this, [&] {
         m_ui->lineGrid->setQuery(CurrentConsumption::lines(by, tag));
-        m_ui->amountValue->setText(m_rules.total(by, tag).toString());
+        setValueText(m_ui->amountValue, m_rules.total(by, tag).toString());
     });
 }
 

@@ -11,6 +11,8 @@
 #include "support/TestDatabase.h"
 #include "widgets/DataGrid.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -92,6 +94,8 @@ private slots:
     void theThreeStatesGateTheButtonsAndBoxes();
     void aNewOperatorGetsTheDefaultsAndTheHashedDefaultPassword_data() { TestDatabase::addKindRows(); }
     void aNewOperatorGetsTheDefaultsAndTheHashedDefaultPassword();
+    void aNewOperatorIsStoredAsTheBoxesShowHoweverTicked_data() { TestDatabase::addKindRows(); }
+    void aNewOperatorIsStoredAsTheBoxesShowHoweverTicked();
     void editingWritesTheBoxesAndKeepsThePassword_data() { TestDatabase::addKindRows(); }
     void editingWritesTheBoxesAndKeepsThePassword();
     void anEmptyOrTakenNameIsRefused_data() { TestDatabase::addKindRows(); }
@@ -167,13 +171,46 @@ void TestOperators::aNewOperatorGetsTheDefaultsAndTheHashedDefaultPassword()
     QVERIFY(PasswordHash::verify(Operators::defaultPassword(), password));
     QCOMPARE(qobject_cast<QLineEdit *>(box(&s.form, u"用户名:"_s))->text(), u"收银员"_s);
 
-    // A box the operator ticked is written; the untouched ones still take the defaults.
+    // A box the operator ticked is written, and the boxes left unticked are stored unticked.
     click(&s.form, u"添加"_s);
     type(&s.form, u"用户名:"_s, u"前台"_s);
     s.tick(Permission::OpenBill);
     click(&s.form, u"保存"_s);
     QCOMPARE(r.stored(u"前台"_s, u"来宾登记"_s).toBool(), true);
     QCOMPARE(r.stored(u"前台"_s, u"收银结算"_s).toBool(), false);
+}
+
+// A box ticked without a click, by the program or by an assistive tool's Toggle action, is stored
+// as it shows, as a clicked one is.
+void TestOperators::aNewOperatorIsStoredAsTheBoxesShowHoweverTicked()
+{
+    QFETCH(QString, kind);
+    Rig r(kind);
+    Screen s(r);
+    click(&s.form, u"添加"_s);
+    type(&s.form, u"用户名:"_s, u"前台"_s);
+    QHash<QString, bool> shown;
+    for (int i = 0; i < PermissionCount; ++i) {
+        const Permission p = Permission(i);
+        QCheckBox *b = s.form.box(p);
+        if (!b) {
+            shown.insert(permissionColumn(p), false); // not on the screen: the table's default
+            continue;
+        }
+        if (i % 3 == 0) {
+            b->setChecked(true);
+        } else if (i % 3 == 1) {
+            QAccessibleActionInterface *a = QAccessible::queryAccessibleInterface(b)->actionInterface();
+            QVERIFY(a && a->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+            a->doAction(QAccessibleActionInterface::toggleAction());
+            QVERIFY2(b->isChecked(), qPrintable(b->text()));
+        }
+        shown.insert(permissionColumn(p), b->isChecked());
+    }
+    click(&s.form, u"保存"_s);
+    QVERIFY(r.prompt.shown.isEmpty());
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        QVERIFY2(r.stored(u"前台"_s, it.key()).toBool() == it.value(), qPrintable(it.key()));
 }
 
 void TestOperators::editingWritesTheBoxesAndKeepsThePassword()

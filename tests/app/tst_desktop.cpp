@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -86,6 +87,30 @@ QStringList unnamedControls(const QWidget *window)
             faults << where + u": no name"_s;
         else if (labelled.contains(w) && stripped(name) != labelled.value(w))
             faults << where + u": named \""_s + name + u"\", its label says \""_s + labelled.value(w) + u'"';
+    }
+    return faults;
+}
+
+// Each label of the window that a screen reader does not read as it shows: a label that shows a
+// figure the program set must say that figure, not only its caption ("营业额(元)" for "260").
+QStringList unreadLabels(const QWidget *window)
+{
+    QStringList faults;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        QString shown = label->text();
+        if (label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(shown)))
+            shown = QTextDocumentFragment::fromHtml(shown).toPlainText();
+        shown = shown.remove(u'&').trimmed();
+        if (shown.isEmpty())
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
+        QString read = iface ? iface->text(QAccessible::Name) + u'\n' + iface->text(QAccessible::Description)
+                             : QString();
+        read.remove(u'&');
+        if (!read.contains(shown))
+            faults << window->objectName() + u'/' + label->objectName() + u": shows \""_s + shown +
+                          u"\", read as \""_s + read.trimmed() + u'"';
     }
     return faults;
 }
@@ -151,7 +176,8 @@ void TestDesktop::anInstalledProgramKeepsItsDataInTheUsersFolder()
 }
 
 // Every input control of the login window, the main window and every screen the board opens has
-// a name a screen reader says: its label's text.
+// a name a screen reader says: its label's text; and every label is read as it shows, the figures
+// the screen put in its labels included.
 void TestDesktop::everyInputOfEveryWindowIsNamed()
 {
     TestDatabase t(u"sqlite"_s);
@@ -169,17 +195,17 @@ void TestDesktop::everyInputOfEveryWindowIsNamed()
     {
         TLgFm login(run, prompt);
         login.show();
-        faults += unnamedControls(&login);
+        faults += unnamedControls(&login) + unreadLabels(&login);
     }
     {
         TMainFm main(run, prompt, *rig.reader);
         main.show();
-        faults += unnamedControls(&main);
+        faults += unnamedControls(&main) + unreadLabels(&main);
     }
     QStringList opened;
     ModalCloser closer([&](QDialog *dialog) {
         opened << QString::fromLatin1(dialog->metaObject()->className());
-        faults += unnamedControls(dialog);
+        faults += unnamedControls(dialog) + unreadLabels(dialog);
     });
     for (const ScreenEntry &entry : ScreenRegistry::entries()) {
         if (!entry.open)

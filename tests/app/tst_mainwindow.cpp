@@ -9,6 +9,8 @@
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +126,7 @@ private slots:
     void doubleClickAsksForTheRightScreen();
     void eachPermissionDisablesExactlyItsEntries_data();
     void eachPermissionDisablesExactlyItsEntries();
+    void aGreyedMenusItemsAreRefusedHoweverTriggered();
     void cancellationNeedsItsPermission();
     void cancellationFreesTheTagAndRecounts();
     void exitWritesTheExitTimeAndTheCloseBoxDoesNot();
@@ -336,6 +339,43 @@ void TestMainWindow::eachPermissionDisablesExactlyItsEntries()
     QCOMPARE(lost, expected);
     for (const QString &name : now)
         QVERIFY2(all.contains(name), qPrintable(name)); // nothing became enabled
+}
+
+// Without 营业查询 the menu is greyed, but its items stay enabled under it, and a voice-control
+// tool presses them through the accessibility interface without opening the menu: every use of
+// them is refused with a warning and opens nothing.
+void TestMainWindow::aGreyedMenusItemsAreRefusedHoweverTriggered()
+{
+    const auto press = [](QMenu *menu, const QAction *item) {
+        QAccessibleInterface *m = QAccessible::queryAccessibleInterface(menu);
+        for (int i = 0; m && i < m->childCount(); ++i) {
+            QAccessibleInterface *c = m->child(i);
+            if (c->text(QAccessible::Name) == item->text() && c->actionInterface()) {
+                c->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                return true;
+            }
+        }
+        return false;
+    };
+    const QString refused = u"操作失败:您没有营业查询权限,请让有此权限的管理员来操作!"_s;
+    Permissions flags = Permissions::all();
+    flags.set(Permission::Queries, false);
+    Board b(flags);
+    QSignalSpy opened(b.window.get(), &TMainFm::screenRequested);
+    auto *menu = b.child<QMenu>(u"menuQuery"_s);
+    QVERIFY(!menu->menuAction()->isEnabled());
+    const QList<QAction *> items = menu->actions();
+    QCOMPARE(items.size(), 5);
+    for (QAction *item : items) {
+        b.prompt.shown.clear();
+        b.prompt.icons.clear();
+        QVERIFY2(press(menu, item), qPrintable(item->text()));
+        item->trigger();
+        QCOMPARE(b.prompt.shown, (QStringList{refused, refused}));
+        QCOMPARE(b.prompt.icons, QList<Prompt::Icon>(2, Prompt::Icon::Warning));
+    }
+    QCOMPARE(opened.size(), 0);
+    QVERIFY(b.screens.captions.isEmpty());
 }
 
 void TestMainWindow::cancellationNeedsItsPermission()

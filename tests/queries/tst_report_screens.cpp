@@ -19,6 +19,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/PeriodPicker.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,9 +50,13 @@ void click(QWidget *d, const QString &button)
     QTest::mouseClick(child<QPushButton>(d, button), Qt::LeftButton);
 }
 
+// What the label shows, as long as a screen reader reads it too (the figure in its accessible
+// name); otherwise what it is read as, which no expected figure equals.
 QString label(QWidget *d, const QString &name)
 {
-    return child<QLabel>(d, name)->text();
+    QLabel *l = child<QLabel>(d, name);
+    const QString read = QAccessible::queryAccessibleInterface(l)->text(QAccessible::Name);
+    return read.contains(l->text()) ? l->text() : u"(read as \"%1\")"_s.arg(read);
 }
 
 QString pdfText(const QString &pdf)

@@ -1,8 +1,9 @@
 #include "ScriptedPrompt.h"
 
-void ScriptedPrompt::message(QWidget *, const QString &text, Icon)
+void ScriptedPrompt::message(QWidget *, const QString &text, Icon icon)
 {
     shown.append(text);
+    icons.append(icon);
 }
 
 bool ScriptedPrompt::confirm(QWidget *, const QString &question, const QString &title)

@@ -11,6 +11,8 @@ class ScriptedPrompt : public Prompt
 public:
     // Everything shown, in order: messages and questions alike.
     QStringList shown;
+    // The icon of each message, in order (questions and input boxes have none).
+    QList<Icon> icons;
     // Answers to confirm(), taken in order; when empty, the answer is No.
     QList<bool> confirmAnswers;
     // Answers to inputText(); std::nullopt stands for Cancel; when empty, Cancel.
