@@ -360,7 +360,7 @@ void TestMainWindow::aGreyedMenusItemsAreRefusedHoweverTriggered()
     const QString refused = u"操作失败:您没有营业查询权限,请让有此权限的管理员来操作!"_s;
     Permissions flags = Permissions::all();
     flags.set(Permission::Queries, false);
-    Board b(flags);
+    BoardWindow b(flags);
     QSignalSpy opened(b.window.get(), &TMainFm::screenRequested);
     auto *menu = b.child<QMenu>(u"menuQuery"_s);
     QVERIFY(!menu->menuAction()->isEnabled());
