@@ -158,7 +158,8 @@ CREATE TABLE 会员类型 (
   id serial PRIMARY KEY,
   类型名称 text,
   打折率 double precision DEFAULT 1,
-  初始积分 integer DEFAULT 0
+  初始积分 integer DEFAULT 0,
+  透支额度 numeric(19,4) DEFAULT 0
 );
 
 CREATE TABLE 会员充值 (
@@ -213,7 +214,14 @@ CREATE TABLE 密码错误 (
 CREATE TABLE sysinfo (
   name text,
   tel text,
-  "add" text
+  "add" text,
+  抹零限额 numeric(19,4) DEFAULT 1
+);
+
+-- One row: the version of these tables, written when the database is made or upgraded.
+CREATE TABLE 数据库版本 (
+  版本 integer,
+  升级时间 timestamp(0)
 );
 
 CREATE INDEX ix_t00_1 ON 手牌管理 (所属包厢);

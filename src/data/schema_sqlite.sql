@@ -1,6 +1,6 @@
 -- Tables of the embedded database. Money columns hold ten-thousandths as INTEGER so
--- that sums stay exact; date-times are TEXT "yyyy-mm-dd hh:mm:ss", which compares
--- correctly with "yyyy-MM-dd" bounds.
+-- that sums stay exact (a default of 1 yuan is 10000); date-times are TEXT
+-- "yyyy-mm-dd hh:mm:ss", which compares correctly with "yyyy-MM-dd" bounds.
 
 CREATE TABLE 手牌管理 (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -160,7 +160,8 @@ CREATE TABLE 会员类型 (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   类型名称 TEXT,
   打折率 REAL DEFAULT 1,
-  初始积分 INTEGER DEFAULT 0
+  初始积分 INTEGER DEFAULT 0,
+  透支额度 INTEGER DEFAULT 0
 );
 
 CREATE TABLE 会员充值 (
@@ -215,7 +216,14 @@ CREATE TABLE 密码错误 (
 CREATE TABLE sysinfo (
   name TEXT,
   tel TEXT,
-  "add" TEXT
+  "add" TEXT,
+  抹零限额 INTEGER DEFAULT 10000
+);
+
+-- One row: the version of these tables, written when the database is made or upgraded.
+CREATE TABLE 数据库版本 (
+  版本 INTEGER,
+  升级时间 TEXT
 );
 
 CREATE INDEX ix_t00_1 ON 手牌管理 (所属包厢);

@@ -159,7 +159,8 @@ CREATE TABLE 会员类型 (
   id int IDENTITY(1,1) PRIMARY KEY,
   类型名称 nvarchar(255),
   打折率 float DEFAULT 1,
-  初始积分 int DEFAULT 0
+  初始积分 int DEFAULT 0,
+  透支额度 money DEFAULT 0
 );
 
 CREATE TABLE 会员充值 (
@@ -214,7 +215,14 @@ CREATE TABLE 密码错误 (
 CREATE TABLE sysinfo (
   name nvarchar(255),
   tel nvarchar(255),
-  [add] nvarchar(255)
+  [add] nvarchar(255),
+  抹零限额 money DEFAULT 1
+);
+
+-- One row: the version of these tables, written when the database is made or upgraded.
+CREATE TABLE 数据库版本 (
+  版本 int,
+  升级时间 datetime
 );
 
 CREATE INDEX ix_t00_1 ON 手牌管理 (所属包厢);
