@@ -45,8 +45,9 @@ QList<Step> buildSteps()
 bool hasTable(const Database &db, const QString &table)
 {
     const QStringList present = db.tableNames();
-    return std::any_of(present.cbegin(), present.cend(),
-                       [&table](const QString &name) { return name.compare(table, Qt::CaseInsensitive) == 0; });
+    return std::any_of(present.cbegin(), present.cend(), [&table](const QString &name) {
+        return name.compare(table, Qt::CaseInsensitive) == 0;
+    });
 }
 
 bool hasColumn(const Database &db, const QString &table, const QString &column)
@@ -169,8 +170,8 @@ int storedVersion(const Database &db)
 void writeVersion(const Database &db, int version, const QDateTime &when)
 {
     db.execute(Statement(u"delete from 数据库版本"_s));
-    db.execute(Statement::insert(VersionTable,
-                                 {{u"版本"_s, SqlValue::integer(version)}, {u"升级时间"_s, SqlValue::dateTime(when)}}));
+    db.execute(Statement::insert(
+        VersionTable, {{u"版本"_s, SqlValue::integer(version)}, {u"升级时间"_s, SqlValue::dateTime(when)}}));
 }
 
 QStringList statementsFor(const Database &db, const Change &change)
@@ -201,8 +202,8 @@ QStringList statementsFor(const Database &db, const Change &change)
     }
     case Change::Kind::Fill: {
         const QString column = quoteIdentifier(change.column);
-        return {u"UPDATE "_s + quoteIdentifier(change.table) + u" SET "_s + column + u" = "_s + d.literal(change.value) +
-                u" WHERE "_s + column + u" IS NULL"_s};
+        return {u"UPDATE "_s + quoteIdentifier(change.table) + u" SET "_s + column + u" = "_s +
+                d.literal(change.value) + u" WHERE "_s + column + u" IS NULL"_s};
     }
     }
     return {};
@@ -222,12 +223,14 @@ QString question(DbKind kind)
 
 QString tooNewMessage(int stored, int program)
 {
-    return u"数据库的版本(%1)比本程序的版本(%2)新，请使用新版本的程序。数据库没有改动。"_s.arg(stored).arg(program);
+    return u"数据库的版本(%1)比本程序的版本(%2)新，请使用新版本的程序。数据库没有改动。"_s.arg(stored).arg(
+        program);
 }
 
 Failed::Failed(const QString &message) : Refusal(message) {}
 
-Result run(const QString &connectionString, const QString &baseDir, const QDateTime &now, const QList<Step> &steps)
+Result run(const QString &connectionString, const QString &baseDir, const QDateTime &now,
+           const QList<Step> &steps)
 {
     const int target = steps.isEmpty() ? 1 : steps.last().version;
     const QString name = u"vesk-upgrade-"_s + QUuid::createUuid().toString(QUuid::Id128);

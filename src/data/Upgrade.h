@@ -25,7 +25,13 @@ namespace Upgrade {
 // One declared change of a step.
 struct Change
 {
-    enum class Kind { AddTable, AddColumn, AddIndex, Fill };
+    enum class Kind
+    {
+        AddTable,
+        AddColumn,
+        AddIndex,
+        Fill
+    };
 
     Kind kind = Kind::AddTable;
     QString table;
@@ -80,9 +86,9 @@ public:
 
 struct Result
 {
-    int from = 0;  // the version found once the upgrade held the database
-    int to = 0;    // the version the database has now
-    QString copy;  // where the embedded file was copied first; empty for a server
+    int from = 0; // the version found once the upgrade held the database
+    int to = 0;   // the version the database has now
+    QString copy; // where the embedded file was copied first; empty for a server
     bool changed() const { return from != to; }
 };
 
