@@ -1,7 +1,13 @@
 #include "SharedConnection.h"
 
 #include "data/DeliveredDatabase.h"
+#include "data/Upgrade.h"
+#include "db/StatementCache.h"
+#include "widgets/Guard.h"
 #include "widgets/Prompt.h"
+#include "widgets/RunAside.h"
+
+#include <QDateTime>
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +37,6 @@ std::optional<Database> openSharedConnection(const StartupSettings &settings, co
     // one goes the same way back to the database settings as a database that does not open.
     QStringList missing;
     try {
-        DeliveredDatabase::addProgramTables(*db);
         missing = DeliveredDatabase::missingTables(*db);
     } catch (const DbError &e) {
         Database::remove(db->connectionName());
@@ -43,4 +48,35 @@ std::optional<Database> openSharedConnection(const StartupSettings &settings, co
     Database::remove(db->connectionName());
     prompt.message(nullptr, notOurDatabaseMessage(missing), Prompt::Icon::Warning);
     return std::nullopt;
+}
+
+bool upgradeSharedDatabase(const Database &db, const StartupSettings &settings, const QString &appDir,
+                           Prompt &prompt)
+{
+    const auto endRun = [&db] {
+        Database::remove(db.connectionName());
+        return false;
+    };
+    int stored = 0;
+    if (!guard(prompt, nullptr, [&] { stored = Upgrade::storedVersion(db); }))
+        return endRun();
+    const int program = Upgrade::programVersion();
+    if (stored == program)
+        return true;
+    if (stored > program) {
+        prompt.message(nullptr, Upgrade::tooNewMessage(stored, program), Prompt::Icon::Warning);
+        return endRun();
+    }
+    if (!prompt.confirm(nullptr, Upgrade::question(db.kind())))
+        return endRun();
+    try {
+        runAside(nullptr, u"正在升级数据库,请稍候..."_s,
+                 [&] { Upgrade::run(settings.connectionString, appDir, QDateTime::currentDateTime()); });
+    } catch (const Upgrade::Failed &e) {
+        prompt.message(nullptr, e.text(), Prompt::Icon::Error);
+        return endRun();
+    }
+    // Statements prepared before the tables changed are prepared again.
+    StatementCache::forget(db.connectionName());
+    return true;
 }

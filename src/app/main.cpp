@@ -15,6 +15,7 @@
 #include <QTextStream>
 
 #include <cstring>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -33,8 +34,9 @@ int createDatabase(const QString &target)
 }
 
 // Reads system.ini, opens the shared connection (offering the database settings when
-// that fails) and reads the shop's name and telephone.
-RunState startRun(const QString &appDir, Prompt &prompt)
+// that fails), brings its database to the program's version and reads the shop's name and
+// telephone. Nothing when the start-up ends there (the upgrade was declined or refused).
+std::optional<RunState> startRun(const QString &appDir, Prompt &prompt)
 {
     RunState run;
     run.appDir = appDir;
@@ -45,6 +47,8 @@ RunState startRun(const QString &appDir, Prompt &prompt)
         guard(prompt, nullptr, [&] { Startup::deliverDatabaseOnFirstStart(run.settings, appDir); });
     if (std::optional<Database> db = openSharedConnection(run.settings, appDir, prompt)) {
         run.db = *db;
+        if (!upgradeSharedDatabase(run.db, run.settings, appDir, prompt))
+            return std::nullopt;
     } else {
         ScreenRegistry::openDatabaseSettingsAtStart(run.ini, run.settings.databaseKind, prompt);
     }
@@ -95,7 +99,10 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(Icons::application());
     Translations::installQtChinese(app);
     QtPrompt prompt;
-    TLgFm login(startRun(Startup::dataFolder(QCoreApplication::applicationDirPath()), prompt), prompt);
+    std::optional<RunState> run = startRun(Startup::dataFolder(QCoreApplication::applicationDirPath()), prompt);
+    if (!run)
+        return 0;
+    TLgFm login(std::move(*run), prompt);
     QObject::connect(&login, &TLgFm::runEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     login.show();
     return app.exec();

@@ -1,5 +1,6 @@
 #include "DeliveredDatabase.h"
 
+#include "data/Upgrade.h"
 #include "db/PasswordHash.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
@@ -99,7 +100,12 @@ QStringList missingTables(const Database &db)
 {
     const QStringList present = db.tableNames();
     QStringList missing;
-    for (const TableDef &t : Schema::tables()) {
+    int version = Upgrade::programVersion();
+    try {
+        version = Upgrade::storedVersion(db);
+    } catch (const DbError &) { // a version that cannot be read holds the database to every table
+    }
+    for (const TableDef &t : Schema::tablesOf(version)) {
         const bool found = std::any_of(present.cbegin(), present.cend(), [&t](const QString &name) {
             return name.compare(t.name, Qt::CaseInsensitive) == 0;
         });
@@ -150,6 +156,7 @@ void create(const Database &db)
         db.executeScript(schemaScript(db.kind()));
         db.executeScript(adaptForKind(resourceText(u":/data/delivered.sql"_s), db.kind()));
         insertDeliveredOperator(db);
+        Upgrade::writeVersion(db, Upgrade::programVersion(), QDateTime::currentDateTime());
         tx.commit();
     }
     if (db.kind() != DbKind::SqlServer) {

@@ -1,5 +1,5 @@
 #pragma once
-// Creating the database a venue starts with: the eighteen tables, their indexes and
+// Creating the database a venue starts with: the twenty tables, their indexes and
 // the delivered rows, for the embedded file or for a server.
 
 #include "db/Database.h"
@@ -16,15 +16,17 @@ QByteArray deliveredIni();
 
 // True when the database already holds any of the system's tables.
 bool holdsTables(const Database &db);
-// The program's tables the database lacks, in the order they are created; empty for a database
-// of this program. A file that is no database at all lacks every one.
+// The program's tables the database lacks for its own version (Upgrade::storedVersion), in the
+// order they are created; empty for a database of this program, of this version or an earlier
+// one. A file that is no database at all lacks every table of the first version.
 QStringList missingTables(const Database &db);
-// A database of an earlier version of the program holds the system's tables but not the ones the
-// program added since (密码错误): those are created, with their indexes, in one transaction. A
-// database without the system's tables is left alone. Throws DbError.
+// A database that holds the system's tables of its version but lacks the program's own (密码错误)
+// gets those, with their indexes, in one transaction. A database without the system's tables is
+// left alone. A database of version 1 gets them from its upgrade (data/Upgrade.h) at start-up.
+// Throws DbError.
 void addProgramTables(const Database &db);
-// Creates tables, indexes and delivered rows in one transaction. Throws DbError,
-// and refuses a database that already holds the tables.
+// Creates tables, indexes and delivered rows, and records the program's version, in one
+// transaction. Throws DbError, and refuses a database that already holds the tables.
 void create(const Database &db);
 
 // Creates a delivered database at a SQLite path or at the server a connection string

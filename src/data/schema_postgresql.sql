@@ -218,6 +218,12 @@ CREATE TABLE sysinfo (
   抹零限额 numeric(19,4) DEFAULT 1
 );
 
+-- One row: the version of these tables, written when the database is made or upgraded.
+CREATE TABLE 数据库版本 (
+  版本 integer,
+  升级时间 timestamp(0)
+);
+
 CREATE INDEX ix_t00_1 ON 手牌管理 (所属包厢);
 CREATE INDEX ix_t00_2 ON 手牌管理 (手牌状态);
 CREATE INDEX ix_t01_1 ON 包厢类型 (包厢类型);

@@ -1,6 +1,6 @@
 -- Tables of the embedded database. Money columns hold ten-thousandths as INTEGER so
--- that sums stay exact; date-times are TEXT "yyyy-mm-dd hh:mm:ss", which compares
--- correctly with "yyyy-MM-dd" bounds.
+-- that sums stay exact (a default of 1 yuan is 10000); date-times are TEXT
+-- "yyyy-mm-dd hh:mm:ss", which compares correctly with "yyyy-MM-dd" bounds.
 
 CREATE TABLE 手牌管理 (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -218,6 +218,12 @@ CREATE TABLE sysinfo (
   tel TEXT,
   "add" TEXT,
   抹零限额 INTEGER DEFAULT 10000
+);
+
+-- One row: the version of these tables, written when the database is made or upgraded.
+CREATE TABLE 数据库版本 (
+  版本 INTEGER,
+  升级时间 TEXT
 );
 
 CREATE INDEX ix_t00_1 ON 手牌管理 (所属包厢);

@@ -371,6 +371,7 @@ bool Database::booleanFrom(const QVariant &stored) const
 
 QStringList Database::tableNames() const
 {
+    reopenIfLost();
     return m_db.tables(QSql::Tables);
 }
 

@@ -1,5 +1,7 @@
 #include "Dialect.h"
 
+#include "DateTimeText.h"
+
 using namespace Qt::StringLiterals;
 
 QString Dialect::lockedTable(const QString &table) const
@@ -54,3 +56,120 @@ bool Dialect::returnsRowNumber() const
     return m_kind != DbKind::Sqlite;
 }
 
+
+QString Dialect::upgradeLock() const
+{
+    switch (m_kind) {
+    case DbKind::Sqlite:
+        return {};
+    case DbKind::PostgreSql:
+        return u"SELECT pg_advisory_xact_lock(7312650402)"_s; // the program's own key
+    case DbKind::SqlServer:
+        return u"EXEC sp_getapplock @Resource = N'vesk-upgrade', @LockMode = N'Exclusive', @LockOwner = N'Transaction'"_s;
+    }
+    return {};
+}
+
+QString Dialect::columnType(ColumnKind kind) const
+{
+    struct Types
+    {
+        const char16_t *sqlite, *postgresql, *sqlserver;
+    };
+    auto pick = [this](const Types &t) {
+        switch (m_kind) {
+        case DbKind::Sqlite:
+            return QString::fromUtf16(t.sqlite);
+        case DbKind::PostgreSql:
+            return QString::fromUtf16(t.postgresql);
+        case DbKind::SqlServer:
+            return QString::fromUtf16(t.sqlserver);
+        }
+        return QString();
+    };
+    switch (kind) {
+    case ColumnKind::Text:
+        return pick({u"TEXT", u"text", u"nvarchar(255)"});
+    case ColumnKind::Integer:
+        return pick({u"INTEGER", u"integer", u"int"});
+    case ColumnKind::Money:
+        return pick({u"INTEGER", u"numeric(19,4)", u"money"});
+    case ColumnKind::Factor:
+        return pick({u"REAL", u"double precision", u"float"});
+    case ColumnKind::DateTime:
+        return pick({u"TEXT", u"timestamp(0)", u"datetime"});
+    case ColumnKind::Date:
+        return pick({u"TEXT", u"date", u"date"});
+    case ColumnKind::Boolean:
+        return pick({u"INTEGER", u"boolean", u"bit"});
+    case ColumnKind::RowNumber:
+        return pick({u"INTEGER PRIMARY KEY AUTOINCREMENT", u"serial PRIMARY KEY", u"int IDENTITY(1,1) PRIMARY KEY"});
+    }
+    return {};
+}
+
+QString Dialect::literal(const SqlValue &value) const
+{
+    auto quoted = [this](QString text) -> QString {
+        text.replace(u'\'', u"''"_s);
+        return (m_kind == DbKind::SqlServer ? u"N'"_s : u"'"_s) + text + u'\'';
+    };
+    switch (value.kind()) {
+    case SqlValue::Kind::Null:
+        return u"NULL"_s;
+    case SqlValue::Kind::Text:
+        return quoted(value.textValue());
+    case SqlValue::Kind::Integer:
+        return QString::number(value.integerValue());
+    case SqlValue::Kind::Real:
+        return QString::number(value.realValue(), 'g', 17);
+    case SqlValue::Kind::Money:
+        return m_kind == DbKind::Sqlite ? QString::number(value.moneyValue().raw())
+                                        : value.moneyValue().toFixedString();
+    case SqlValue::Kind::Boolean:
+        if (m_kind == DbKind::PostgreSql)
+            return value.booleanValue() ? u"true"_s : u"false"_s;
+        return value.booleanValue() ? u"1"_s : u"0"_s;
+    case SqlValue::Kind::Date:
+        return quoted(DateTimeText::date(value.dateValue()));
+    case SqlValue::Kind::DateTime:
+        return quoted(DateTimeText::dateTime(value.dateTimeValue()));
+    }
+    return {};
+}
+
+QString Dialect::createTable(const TableDef &table) const
+{
+    QStringList columns;
+    for (const ColumnDef &c : table.columns)
+        columns << u"  "_s + quoteIdentifier(c.name) + u' ' + columnType(c.kind);
+    return u"CREATE TABLE "_s + quoteIdentifier(table.name) + u" (\n"_s + columns.join(u",\n"_s) + u"\n)"_s;
+}
+
+QString Dialect::addColumn(const QString &table, const ColumnDef &column, const SqlValue &defaultValue) const
+{
+    // SQL Server's "add" takes no "column".
+    const QString add = m_kind == DbKind::SqlServer ? u" ADD "_s : u" ADD COLUMN "_s;
+    QString sql = u"ALTER TABLE "_s + quoteIdentifier(table) + add + quoteIdentifier(column.name) + u' ' +
+                  columnType(column.kind);
+    if (!defaultValue.isNull())
+        sql += u" DEFAULT "_s + literal(defaultValue);
+    return sql;
+}
+
+QString Dialect::createIndexIfMissing(const IndexDef &index) const
+{
+    QStringList columns;
+    for (const QString &c : index.columns)
+        columns << quoteIdentifier(c);
+    // SQLite ends every index with the row number already.
+    if (index.endsWithRowNumber && m_kind != DbKind::Sqlite)
+        columns << quoteIdentifier(Schema::rowNumberColumn(index.table).toLower());
+    const QString create = (index.unique ? u"CREATE UNIQUE INDEX "_s : u"CREATE INDEX "_s);
+    const QString rest = quoteIdentifier(index.name) + u" ON "_s + quoteIdentifier(index.table) + u" ("_s +
+                         columns.join(u", "_s) + u')';
+    if (m_kind != DbKind::SqlServer)
+        return create + u"IF NOT EXISTS "_s + rest;
+    return u"IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = "_s + literal(SqlValue::text(index.name)) +
+           u" AND object_id = OBJECT_ID("_s + literal(SqlValue::text(index.table)) + u")) "_s + create + rest;
+}

@@ -1,10 +1,11 @@
 #pragma once
 // What differs between the database kinds in the statements the program writes: locking the
-// rows a transaction reads, cutting a result into pages, where NULLs sort, and learning the row
-// number an insert gave. Rules and grids write their statements through it and never test the
-// kind themselves.
+// rows a transaction reads, cutting a result into pages, where NULLs sort, learning the row
+// number an insert gave, and the definitions an upgrade adds to a database. Rules and grids write
+// their statements through it and never test the kind themselves.
 
 #include "db/ConnectionString.h"
+#include "db/Schema.h"
 #include "db/SqlValue.h"
 #include "db/Statement.h"
 
@@ -43,6 +44,25 @@ public:
     Statement insertReturningRowNumber(const QString &table, const QList<std::pair<QString, SqlValue>> &values,
                                        const QString &rowNumberColumn) const;
     bool returnsRowNumber() const;
+
+    // The statement that makes a transaction wait until no other counter's upgrade of the
+    // database runs, held until the transaction ends; empty for SQLite, whose transactions hold
+    // the whole file from their start.
+    QString upgradeLock() const;
+
+    // Definitions, for the changes an upgrade makes. The column types are the ones the delivered
+    // tables are made with: money INTEGER ten-thousandths on SQLite, numeric(19,4) on
+    // PostgreSQL, money on SQL Server.
+    QString columnType(ColumnKind kind) const;
+    // A constant as it stands in a definition (a column's default), in the form the kind stores
+    // it: money of 1 is 10000 on SQLite and 1.0000 on the servers.
+    QString literal(const SqlValue &value) const;
+    QString createTable(const TableDef &table) const;
+    // A column added to an existing table; rows already there read the default on SQLite and
+    // PostgreSQL, NULL on SQL Server (an upgrade fills them).
+    QString addColumn(const QString &table, const ColumnDef &column, const SqlValue &defaultValue) const;
+    // An index, made only when no index of that name exists.
+    QString createIndexIfMissing(const IndexDef &index) const;
 
 private:
     DbKind m_kind;

@@ -142,7 +142,8 @@ QList<TableDef> buildTables()
           {u"类型名称"_s, K::Text},
           {u"打折率"_s, K::Factor},
           {u"初始积分"_s, K::Integer},
-          {u"透支额度"_s, K::Money}}},
+          // how far below zero the balance of a card of this type may go
+          {u"透支额度"_s, K::Money, 2}}},
         {u"会员充值"_s,
          {{u"id"_s, K::RowNumber},
           {u"会员卡号"_s, K::Text},
@@ -179,14 +180,96 @@ QList<TableDef> buildTables()
           {u"登陆时间"_s, K::DateTime},
           {u"退出时间"_s, K::DateTime}}},
         {u"密码错误"_s,
-         {{u"id"_s, K::RowNumber}, {u"类别"_s, K::Text}, {u"名称"_s, K::Text}, {u"时间"_s, K::DateTime}}},
-        {u"sysinfo"_s, {{u"name"_s, K::Text}, {u"tel"_s, K::Text}, {u"add"_s, K::Text}, {u"抹零限额"_s, K::Money}}},
+         {{u"id"_s, K::RowNumber}, {u"类别"_s, K::Text}, {u"名称"_s, K::Text}, {u"时间"_s, K::DateTime}},
+         2},
+        {u"sysinfo"_s,
+         {{u"name"_s, K::Text},
+          {u"tel"_s, K::Text},
+          {u"add"_s, K::Text},
+          // how much change a cashier may wipe off a bill
+          {u"抹零限额"_s, K::Money, 2}}},
+        // One row: the version of the database's tables and when it was last upgraded.
+        {u"数据库版本"_s, {{u"版本"_s, K::Integer}, {u"升级时间"_s, K::DateTime}}, 2},
+    };
+}
+
+QList<IndexDef> buildIndexes()
+{
+    auto ix = [](const char16_t *name, const char16_t *table, QStringList columns) {
+        return IndexDef{QString::fromUtf16(name), QString::fromUtf16(table), std::move(columns)};
+    };
+    auto unique = [&](IndexDef def) {
+        def.unique = true;
+        return def;
+    };
+    auto inAddedOrder = [&](IndexDef def) {
+        def.endsWithRowNumber = true;
+        return def;
+    };
+    return {
+        ix(u"ix_t00_1", u"手牌管理", {u"所属包厢"_s}),
+        ix(u"ix_t00_2", u"手牌管理", {u"手牌状态"_s}),
+        ix(u"ix_t01_1", u"包厢类型", {u"包厢类型"_s}),
+        ix(u"ix_t03_1", u"手牌开单", {u"手牌号码"_s}),
+        ix(u"ix_t03_2", u"手牌开单", {u"主手牌号"_s}),
+        ix(u"ix_t04_1", u"手牌消费", {u"手牌号码"_s}),
+        ix(u"ix_t04_2", u"手牌消费", {u"主手牌号"_s}),
+        ix(u"ix_t05_6", u"结帐管理", {u"状态"_s, u"结帐时间"_s, u"实收金额"_s, u"消费金额"_s}),
+        ix(u"ix_t05_2", u"结帐管理", {u"结帐时间"_s}),
+        ix(u"ix_t05_3", u"结帐管理", {u"结帐单号"_s}),
+        ix(u"ix_t05_4", u"结帐管理", {u"会员卡号"_s}),
+        ix(u"ix_t05_5", u"结帐管理", {u"手牌号码"_s}),
+        ix(u"ix_t06_8", u"结帐明细", {u"状态"_s, u"消费项目"_s, u"消费数量"_s, u"消费金额"_s, u"消费单价"_s}),
+        ix(u"ix_t06_2", u"结帐明细", {u"状态"_s, u"消费时间"_s}),
+        ix(u"ix_t06_7", u"结帐明细",
+           {u"状态"_s, u"消费时间"_s, u"消费项目"_s, u"消费数量"_s, u"消费金额"_s, u"消费单价"_s}),
+        ix(u"ix_t06_3", u"结帐明细", {u"单据号"_s}),
+        ix(u"ix_t06_4", u"结帐明细", {u"消费时间"_s}),
+        inAddedOrder(ix(u"ix_t06_5", u"结帐明细", {u"消费项目"_s})),
+        inAddedOrder(ix(u"ix_t06_6", u"结帐明细", {u"消费金额"_s})),
+        ix(u"ix_t07_1", u"服务生提成", {u"编号"_s, u"提成金额"_s}),
+        ix(u"ix_t07_2", u"服务生提成", {u"结帐时间"_s, u"编号"_s, u"提成金额"_s}),
+        ix(u"ix_t07_3", u"服务生提成", {u"单据号"_s}),
+        ix(u"ix_t09_1", u"商品项目库", {u"项目名"_s}),
+        ix(u"ix_t11_1", u"服务生管理", {u"服务生编号"_s}),
+        unique(ix(u"ix_t12_1", u"会员管理", {u"会员卡号"_s})),
+        ix(u"ix_t12_2", u"会员管理", {u"会员姓名"_s}),
+        ix(u"ix_t12_3", u"会员管理", {u"联系电话"_s}),
+        ix(u"ix_t12_4", u"会员管理", {u"卡内金额"_s}),
+        ix(u"ix_t14_1", u"会员充值", {u"会员卡号"_s}),
+        ix(u"ix_t14_2", u"会员充值", {u"充值日期"_s}),
+        ix(u"ix_t14_3", u"会员充值", {u"充值金额"_s}),
+        ix(u"ix_t14_4", u"会员充值", {u"营业员"_s}),
+        ix(u"ix_t16_1", u"启动记录", {u"用户名"_s}),
+        ix(u"ix_t18_1", u"密码错误", {u"类别"_s, u"名称"_s, u"时间"_s}),
     };
 }
 
 } // namespace
 
 namespace Schema {
+
+const QList<IndexDef> &indexes()
+{
+    static const QList<IndexDef> all = buildIndexes();
+    return all;
+}
+
+QList<TableDef> tablesOf(int version)
+{
+    QList<TableDef> held;
+    for (const TableDef &t : tables()) {
+        if (t.since > version)
+            continue;
+        TableDef kept{t.name, {}, t.since};
+        for (const ColumnDef &c : t.columns) {
+            if (c.since <= version)
+                kept.columns.append(c);
+        }
+        held.append(kept);
+    }
+    return held;
+}
 
 const QList<TableDef> &tables()
 {

@@ -1,6 +1,7 @@
 // The delivered database: every table and column the program uses, the starting rows,
 // and creation that refuses to touch a database that already has the tables.
 #include "data/DeliveredDatabase.h"
+#include "data/Upgrade.h"
 #include "db/PasswordHash.h"
 #include "db/Schema.h"
 #include "support/TestDatabase.h"
@@ -53,7 +54,7 @@ void TestDelivered::everyTableHasExactlyItsColumns()
 {
     QFETCH(QString, kind);
     TestDatabase t(kind);
-    QCOMPARE(Schema::tables().size(), 19);
+    QCOMPARE(Schema::tables().size(), 20);
     for (const TableDef &table : Schema::tables()) {
         const QSqlRecord rec = t.db().handle().record(table.name);
         QStringList stored, known;
@@ -77,6 +78,10 @@ void TestDelivered::deliveredRows()
     QVERIFY(count(db, u"商品项目类型"_s) >= 2);
     for (const QString &empty : {u"手牌管理"_s, u"结帐管理"_s, u"会员管理"_s, u"启动记录"_s})
         QCOMPARE(count(db, empty), 0);
+    // The program's version, and the delivered row's limit of wiped-off change (money: 10000 on SQLite).
+    QCOMPARE(count(db, u"数据库版本"_s), 1);
+    QCOMPARE(Upgrade::storedVersion(db), Upgrade::programVersion());
+    QCOMPARE(db.moneyFrom(db.scalar(Statement(u"select 抹零限额 from sysinfo"_s))), Money::fromUnits(1));
 
     QCOMPARE(count(db, u"管理员"_s), 1);
     Cursor op = db.query(Statement(u"select * from 管理员"_s));
@@ -189,7 +194,7 @@ void TestDelivered::anEarlierVersionsDatabaseGetsTheProgramsTables()
 
     TestDatabase empty(kind, TestDatabase::Content::Empty);
     DeliveredDatabase::addProgramTables(empty.db());
-    QCOMPARE(DeliveredDatabase::missingTables(empty.db()).size(), Schema::tables().size());
+    QCOMPARE(DeliveredDatabase::missingTables(empty.db()).size(), Schema::tablesOf(1).size());
 }
 
 #include "tst_delivered.moc"

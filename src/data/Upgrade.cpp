@@ -1,0 +1,253 @@
+#include "Upgrade.h"
+
+#include "data/Backup.h"
+#include "db/Schema.h"
+#include "db/Transaction.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+#include <algorithm>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace Upgrade {
+
+namespace {
+
+const QString VersionTable = u"数据库版本"_s;
+
+QList<Step> buildSteps()
+{
+    Step toVersion2{2, {}};
+    toVersion2.changes = {
+        Change::addTable(u"数据库版本"_s),
+        // Databases of the first release made before the program limited password guesses.
+        Change::addTable(u"密码错误"_s),
+        Change::addColumn(u"会员类型"_s, u"透支额度"_s, SqlValue::money(Money())),
+        Change::addColumn(u"sysinfo"_s, u"抹零限额"_s, SqlValue::money(Money::fromUnits(1))),
+        // SQL Server leaves the rows already there NULL where the others give them the default.
+        Change::fill(u"sysinfo"_s, u"抹零限额"_s, SqlValue::money(Money::fromUnits(1))),
+    };
+    // A database of version 1 was made by whichever build of the first release the venue had;
+    // indexes were added in the course of it (ix_t05_6, ix_t06_5 to ix_t06_8, ix_t12_3, ix_t12_4,
+    // ix_t14_3, ix_t14_4, ix_t18_1). Every index of the schema is made where it is missing, so that
+    // every upgraded database has them all; one that is there is left as it is.
+    for (const IndexDef &index : Schema::indexes())
+        toVersion2.changes.append(Change::addIndex(index.name));
+    return {toVersion2};
+}
+
+bool hasTable(const Database &db, const QString &table)
+{
+    const QStringList present = db.tableNames();
+    return std::any_of(present.cbegin(), present.cend(), [&table](const QString &name) {
+        return name.compare(table, Qt::CaseInsensitive) == 0;
+    });
+}
+
+bool hasColumn(const Database &db, const QString &table, const QString &column)
+{
+    const QSqlRecord record = db.handle().record(table);
+    for (int i = 0; i < record.count(); ++i) {
+        if (record.fieldName(i).compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void runSql(const Database &db, const QString &sql)
+{
+    QSqlQuery q(db.handle());
+    if (!q.exec(sql))
+        db.fail(u"数据库升级失败"_s, q.lastError().text(), sql);
+}
+
+const ColumnDef &schemaColumn(const QString &table, const QString &column)
+{
+    const ColumnDef *c = Schema::column(table, column);
+    if (!c)
+        throw DbError(u"数据库升级失败"_s, u"本程序不认识字段 "_s + table + u'.' + column);
+    return *c;
+}
+
+QString failedMessage(const QString &copy, const QString &why)
+{
+    QString text = u"数据库升级失败，数据库没有改动。"_s;
+    if (!copy.isEmpty())
+        text += u"\n升级前的备份: "_s + QDir::toNativeSeparators(copy);
+    return text + u'\n' + why;
+}
+
+// On a database the transaction holds, from the version found there to the target.
+Result upgradeHeld(const Database &db, int target, const QDateTime &now, const QList<Step> &steps)
+{
+    Result result;
+    Transaction tx(db);
+    // SQLite's transaction already holds the whole file; on a server every counter's upgrade
+    // takes the same lock, and the version is read only once it is held.
+    if (const QString lock = db.dialect().upgradeLock(); !lock.isEmpty())
+        runSql(db, lock);
+    result.from = storedVersion(db);
+    result.to = result.from;
+    if (result.from > target)
+        throw Failed(tooNewMessage(result.from, target));
+    if (result.from == target)
+        return result; // another counter did it meanwhile
+    if (db.kind() == DbKind::Sqlite) {
+        // Taken while the transaction keeps other writers out, so the copy is the database the
+        // steps start from.
+        result.copy = copyName(db.filePath(), result.from, now);
+        try {
+            Backup::backUpFile(db.filePath(), result.copy);
+        } catch (const Backup::Failed &e) {
+            throw Failed(u"升级前无法备份数据库，没有升级，数据库没有改动。\n"_s + e.text());
+        }
+    }
+    try {
+        for (const Step &step : steps) {
+            if (step.version <= result.from)
+                continue;
+            for (const Change &change : step.changes) {
+                for (const QString &sql : statementsFor(db, change))
+                    runSql(db, sql);
+            }
+        }
+        writeVersion(db, target, now);
+        tx.commit();
+    } catch (const DbError &e) {
+        throw Failed(failedMessage(result.copy, e.text()));
+    }
+    result.to = target;
+    return result;
+}
+
+} // namespace
+
+Change Change::addTable(const QString &table)
+{
+    return Change{Kind::AddTable, table, {}, {}, {}};
+}
+
+Change Change::addColumn(const QString &table, const QString &column, const SqlValue &defaultValue)
+{
+    return Change{Kind::AddColumn, table, column, defaultValue, {}};
+}
+
+Change Change::addIndex(const QString &name)
+{
+    return Change{Kind::AddIndex, {}, {}, {}, name};
+}
+
+Change Change::fill(const QString &table, const QString &column, const SqlValue &value)
+{
+    return Change{Kind::Fill, table, column, value, {}};
+}
+
+const QList<Step> &steps()
+{
+    static const QList<Step> all = buildSteps();
+    return all;
+}
+
+int programVersion()
+{
+    return steps().last().version;
+}
+
+int storedVersion(const Database &db)
+{
+    if (!hasTable(db, VersionTable))
+        return 1;
+    const QVariant v = db.scalar(Statement(u"select max(版本) from 数据库版本"_s));
+    return v.isNull() ? 1 : v.toInt();
+}
+
+void writeVersion(const Database &db, int version, const QDateTime &when)
+{
+    db.execute(Statement(u"delete from 数据库版本"_s));
+    db.execute(Statement::insert(
+        VersionTable, {{u"版本"_s, SqlValue::integer(version)}, {u"升级时间"_s, SqlValue::dateTime(when)}}));
+}
+
+QStringList statementsFor(const Database &db, const Change &change)
+{
+    const Dialect d = db.dialect();
+    switch (change.kind) {
+    case Change::Kind::AddTable: {
+        const TableDef *table = Schema::table(change.table);
+        if (!table)
+            throw DbError(u"数据库升级失败"_s, u"本程序不认识数据表 "_s + change.table);
+        if (hasTable(db, table->name))
+            return {};
+        return {d.createTable(*table)};
+    }
+    case Change::Kind::AddColumn: {
+        const ColumnDef &column = schemaColumn(change.table, change.column);
+        if (hasColumn(db, change.table, column.name))
+            return {};
+        return {d.addColumn(change.table, column, change.value)};
+    }
+    case Change::Kind::AddIndex: {
+        const QList<IndexDef> &all = Schema::indexes();
+        const auto it = std::find_if(all.cbegin(), all.cend(),
+                                     [&change](const IndexDef &ix) { return ix.name == change.index; });
+        if (it == all.cend())
+            throw DbError(u"数据库升级失败"_s, u"本程序不认识索引 "_s + change.index);
+        return {d.createIndexIfMissing(*it)};
+    }
+    case Change::Kind::Fill: {
+        const QString column = quoteIdentifier(change.column);
+        return {u"UPDATE "_s + quoteIdentifier(change.table) + u" SET "_s + column + u" = "_s +
+                d.literal(change.value) + u" WHERE "_s + column + u" IS NULL"_s};
+    }
+    }
+    return {};
+}
+
+QString copyName(const QString &databaseFile, int fromVersion, const QDateTime &now)
+{
+    return databaseFile + u".before-upgrade-%1-"_s.arg(fromVersion) + now.toString(u"yyyyMMdd-hhmmss"_s);
+}
+
+QString question(DbKind kind)
+{
+    if (kind == DbKind::Sqlite)
+        return u"数据库需要升级到新版本，升级前会自动备份。是否继续？"_s;
+    return u"数据库需要升级到新版本。是否继续？"_s;
+}
+
+QString tooNewMessage(int stored, int program)
+{
+    return u"数据库的版本(%1)比本程序的版本(%2)新，请使用新版本的程序。数据库没有改动。"_s.arg(stored).arg(
+        program);
+}
+
+Failed::Failed(const QString &message) : Refusal(message) {}
+
+Result run(const QString &connectionString, const QString &baseDir, const QDateTime &now,
+           const QList<Step> &steps)
+{
+    const int target = steps.isEmpty() ? 1 : steps.last().version;
+    const QString name = u"vesk-upgrade-"_s + QUuid::createUuid().toString(QUuid::Id128);
+    Result result;
+    std::exception_ptr failure;
+    try {
+        const Database db = Database::open(connectionString, baseDir, name);
+        result = upgradeHeld(db, target, now, steps);
+    } catch (const DbError &e) {
+        failure = std::make_exception_ptr(Failed(failedMessage({}, e.text())));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    Database::remove(name); // only once no handle of it is left
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
+}
+
+} // namespace Upgrade

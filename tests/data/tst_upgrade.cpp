@@ -1,0 +1,548 @@
+// Upgrading a venue's database in place: a database of version 1 with members, an open bill and
+// a year of settled bills reaches the program's version with every row and sum as it was; a
+// failing step, a declined question and a newer database change nothing; two counters starting
+// at once upgrade it once.
+#include "app/SharedConnection.h"
+#include "data/Backup.h"
+#include "data/DeliveredDatabase.h"
+#include "data/Upgrade.h"
+#include "db/Schema.h"
+#include "db/StatementCache.h"
+#include "db/Transaction.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestDatabase.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What version 2 added, taken away again: a database as the first release left it.
+const QStringList AddedIndexes{u"ix_t05_6"_s, u"ix_t06_5"_s, u"ix_t06_6"_s, u"ix_t06_7"_s, u"ix_t06_8"_s,
+                               u"ix_t12_3"_s, u"ix_t12_4"_s, u"ix_t14_3"_s, u"ix_t14_4"_s};
+
+void run(const Database &db, const QString &sql)
+{
+    QSqlQuery q(db.handle());
+    if (!q.exec(sql))
+        QFAIL(qPrintable(sql));
+}
+
+void makeVersion1(const Database &db)
+{
+    for (const QString &index : AddedIndexes)
+        run(db, u"drop index "_s + index);
+    run(db, u"drop table 密码错误"_s);
+    run(db, u"drop table 数据库版本"_s);
+    run(db, u"alter table 会员类型 drop column 透支额度"_s);
+    run(db, u"alter table sysinfo drop column 抹零限额"_s);
+}
+
+QDateTime at(int y, int m, int d, int h = 12)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, 30, 15));
+}
+
+SqlValue money(const char *text)
+{
+    return SqlValue::money(*Money::parse(QString::fromLatin1(text)));
+}
+
+// Members with balances (one below zero), their recharges, an open bill on a tag and a year of
+// settled bills with their details and commissions.
+void addVenueRows(const Database &db)
+{
+    auto insert = [&db](const QString &table, const QList<std::pair<QString, SqlValue>> &values) {
+        db.execute(Statement::insert(table, values));
+    };
+    using T = SqlValue;
+    insert(
+        u"会员类型"_s,
+        {{u"类型名称"_s, T::text(u"金卡"_s)}, {u"打折率"_s, T::real(0.8)}, {u"初始积分"_s, T::integer(100)}});
+    insert(u"会员类型"_s, {{u"类型名称"_s, T::text(u"银卡"_s)}, {u"打折率"_s, T::real(0.95)}});
+    const QList<std::tuple<const char *, const char *, const char *>> members{
+        {"8001", "金卡", "1234.5678"}, {"8002", "银卡", "-20"}, {"8003", "金卡", "0.0001"}};
+    for (const auto &[card, type, balance] : members) {
+        insert(u"会员管理"_s, {{u"会员卡号"_s, T::text(QString::fromLatin1(card))},
+                               {u"会员姓名"_s, T::text(u"会员"_s + QString::fromLatin1(card))},
+                               {u"会员类型"_s, T::text(QString::fromUtf8(type))},
+                               {u"当前状态"_s, T::text(u"可用"_s)},
+                               {u"卡内金额"_s, money(balance)},
+                               {u"当前积分"_s, T::integer(57)},
+                               {u"登记日期"_s, T::date(QDate(2023, 3, 8))}});
+        insert(u"会员充值"_s, {{u"会员卡号"_s, T::text(QString::fromLatin1(card))},
+                               {u"充值金额"_s, money("500")},
+                               {u"奖励金额"_s, money("50.5")},
+                               {u"充值日期"_s, T::dateTime(at(2023, 3, 8))}});
+    }
+    insert(u"手牌管理"_s, {{u"手牌号码"_s, T::text(u"A01"_s)}, {u"手牌状态"_s, T::text(u"占用"_s)}});
+    insert(u"手牌管理"_s, {{u"手牌号码"_s, T::text(u"a01"_s)}, {u"手牌状态"_s, T::text(u"空闲"_s)}});
+    insert(u"手牌开单"_s, {{u"手牌号码"_s, T::text(u"A01"_s)},
+                           {u"主手牌号"_s, T::text(u"A01"_s)},
+                           {u"押金金额"_s, money("100")},
+                           {u"进店时间"_s, T::dateTime(at(2024, 2, 1, 20))}});
+    for (const char *price : {"38", "12.5"}) {
+        insert(u"手牌消费"_s, {{u"手牌号码"_s, T::text(u"A01"_s)},
+                               {u"主手牌号"_s, T::text(u"A01"_s)},
+                               {u"项目名"_s, T::text(u"足浴"_s)},
+                               {u"单价"_s, money(price)},
+                               {u"打折率"_s, T::real(0.88)},
+                               {u"数量"_s, T::integer(2)},
+                               {u"合计"_s, money(price)},
+                               {u"状态"_s, T::text(u"未结帐"_s)},
+                               {u"消费时间"_s, T::dateTime(at(2024, 2, 1, 21))}});
+    }
+    int bill = 0;
+    for (const QDateTime &when : {at(2023, 1, 15), at(2023, 7, 1), at(2024, 1, 10)}) {
+        const QString number = QString::number(++bill);
+        insert(u"结帐管理"_s, {{u"结帐单号"_s, T::text(number)},
+                               {u"手牌号码"_s, T::text(u"B0"_s + number)},
+                               {u"结帐时间"_s, T::dateTime(when)},
+                               {u"消费金额"_s, money("288.88")},
+                               {u"实收金额"_s, money("254.2144")},
+                               {u"结帐方式"_s, T::text(u"会员卡"_s)},
+                               {u"会员卡号"_s, T::text(u"8001"_s)},
+                               {u"状态"_s, T::text(u"已结帐"_s)}});
+        insert(u"结帐明细"_s, {{u"单据号"_s, T::text(number)},
+                               {u"消费项目"_s, T::text(u"足浴"_s)},
+                               {u"消费单价"_s, money("144.44")},
+                               {u"消费数量"_s, T::integer(2)},
+                               {u"消费金额"_s, money("288.88")},
+                               {u"消费时间"_s, T::dateTime(when)},
+                               {u"状态"_s, T::text(u"已结帐"_s)}});
+        insert(u"服务生提成"_s, {{u"编号"_s, T::text(u"07"_s)},
+                                 {u"结帐时间"_s, T::date(when.date())},
+                                 {u"提成金额"_s, money("15.5")},
+                                 {u"单据号"_s, T::text(number)}});
+    }
+}
+
+QString valueText(const Cursor &c, const ColumnDef &column)
+{
+    if (c.isNull(column.name))
+        return u"NULL"_s;
+    switch (column.kind) {
+    case ColumnKind::Money:
+        return c.money(column.name).toString();
+    case ColumnKind::DateTime:
+        return c.dateTime(column.name).toString(Qt::ISODate);
+    case ColumnKind::Date:
+        return c.date(column.name).toString(Qt::ISODate);
+    case ColumnKind::Boolean:
+        return c.boolean(column.name) ? u"true"_s : u"false"_s;
+    case ColumnKind::Factor:
+        return QString::number(c.real(column.name));
+    case ColumnKind::Integer:
+    case ColumnKind::RowNumber:
+        return QString::number(c.integer(column.name));
+    case ColumnKind::Text:
+        return c.text(column.name);
+    }
+    return {};
+}
+
+// Every row of every table of version 1, in the columns version 1 has, read as the program reads
+// them, and the sum of every money column.
+QStringList rowsOfVersion1(const Database &db)
+{
+    QStringList all;
+    for (const TableDef &table : Schema::tablesOf(1)) {
+        QStringList rows;
+        Cursor c = db.query(Statement(u"select * from "_s + quoteIdentifier(table.name)));
+        while (c.next()) {
+            QStringList row;
+            for (const ColumnDef &column : table.columns)
+                row << valueText(c, column);
+            rows << table.name + u": "_s + row.join(u" | "_s);
+        }
+        rows.sort();
+        all << rows;
+        for (const ColumnDef &column : table.columns) {
+            if (column.kind == ColumnKind::Money)
+                all << u"sum %1.%2 = %3"_s.arg(
+                    table.name, column.name,
+                    db.moneyFrom(
+                          db.scalar(Statement(u"select sum("_s + column.name + u") from "_s + table.name)))
+                        .toString());
+        }
+    }
+    return all;
+}
+
+QStringList indexNames(const Database &db)
+{
+    const QString sql =
+        db.kind() == DbKind::Sqlite
+            ? u"select name from sqlite_master where type = 'index' and name like 'ix_%'"_s
+            : u"select indexname from pg_indexes where schemaname = 'public' and indexname like 'ix_%'"_s;
+    QStringList names;
+    Cursor c = db.query(Statement(sql));
+    while (c.next())
+        names << c.raw(0).toString();
+    names.sort();
+    return names;
+}
+
+// The definitions of the tables and indexes, as the database itself states them.
+QStringList definitions(const Database &db)
+{
+    QStringList defs;
+    if (db.kind() == DbKind::Sqlite) {
+        Cursor c = db.query(
+            Statement(u"select type || ' ' || name || ' ' || coalesce(sql, '') from sqlite_master"_s));
+        while (c.next())
+            defs << c.raw(0).toString();
+    } else {
+        Cursor c =
+            db.query(Statement(u"select table_name || '.' || column_name || ' ' || data_type || ' ' || "
+                               u"coalesce(column_default, '') "
+                               "from information_schema.columns where table_schema = 'public' "
+                               "union all select indexdef from pg_indexes where schemaname = 'public'"_s));
+        while (c.next())
+            defs << c.raw(0).toString();
+    }
+    defs.sort();
+    return defs;
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList copiesBeside(const QString &databaseFile)
+{
+    const QFileInfo info(databaseFile);
+    return info.dir().entryList({info.fileName() + u".before-upgrade-*"_s}, QDir::Files);
+}
+
+// Everything a start-up could have changed: the definitions and rows, on SQLite also the bytes of
+// the closed file.
+struct Unchanged
+{
+    QStringList defs, rows;
+    QByteArray bytes;
+    static Unchanged of(const Database &db)
+    {
+        Unchanged u{definitions(db), rowsOfVersion1(db), {}};
+        if (db.kind() == DbKind::Sqlite) {
+            db.close(); // data.mdb alone holds everything now
+            u.bytes = fileHash(db.filePath());
+        }
+        return u;
+    }
+};
+
+void compareUnchanged(const Database &db, const Unchanged &before)
+{
+    const Unchanged after = Unchanged::of(db);
+    QCOMPARE(after.defs, before.defs);
+    QCOMPARE(after.rows, before.rows);
+    QCOMPARE(after.bytes, before.bytes);
+}
+
+StartupSettings settingsOf(const TestDatabase &t)
+{
+    StartupSettings s;
+    s.connectionString = t.connectionString();
+    return s;
+}
+
+} // namespace
+
+class TestUpgrade : public QObject
+{
+    Q_OBJECT
+private slots:
+    void aVersion1DatabaseReachesTheProgramsVersionKeepingEveryRow_data() { TestDatabase::addKindRows(); }
+    void aVersion1DatabaseReachesTheProgramsVersionKeepingEveryRow();
+    void aFailingStepLeavesTheDatabaseAsItWas_data() { TestDatabase::addKindRows(); }
+    void aFailingStepLeavesTheDatabaseAsItWas();
+    void aStartThatCannotGoOnChangesNothing_data();
+    void aStartThatCannotGoOnChangesNothing();
+    void twoCountersStartingAtOnceUpgradeOnce_data() { TestDatabase::addKindRows(); }
+    void twoCountersStartingAtOnceUpgradeOnce();
+    void definitionsRenderPerKind_data();
+    void definitionsRenderPerKind();
+    void theDeclaredIndexesAreTheScriptsIndexes_data();
+    void theDeclaredIndexesAreTheScriptsIndexes();
+};
+
+void TestUpgrade::aVersion1DatabaseReachesTheProgramsVersionKeepingEveryRow()
+{
+    QFETCH(QString, kind);
+    TestDatabase t(kind);
+    const Database &db = t.db();
+    makeVersion1(db);
+    addVenueRows(db);
+    QCOMPARE(Upgrade::storedVersion(db), 1);
+    QVERIFY(DeliveredDatabase::missingTables(db).isEmpty()); // a database of its version opens
+    const QStringList rowsBefore = rowsOfVersion1(db);
+    QVERIFY(rowsBefore.contains(u"sum 会员管理.卡内金额 = 1214.5679"_s));
+
+    ScriptedPrompt prompt;
+    prompt.confirmAnswers = {true};
+    QVERIFY(upgradeSharedDatabase(db, settingsOf(t), t.baseDir(), prompt));
+    QCOMPARE(prompt.shown, QStringList{Upgrade::question(db.kind())});
+    QCOMPARE(prompt.shown.first().contains(u"备份"_s), kind == u"sqlite"_s);
+
+    QCOMPARE(rowsOfVersion1(db), rowsBefore);
+    QCOMPARE(Upgrade::storedVersion(db), Upgrade::programVersion());
+    QCOMPARE(Upgrade::programVersion(), 2);
+    QVERIFY(DeliveredDatabase::missingTables(db).isEmpty());
+    QCOMPARE(db.scalar(Statement(u"select count(*) from 数据库版本"_s)).toInt(), 1);
+    QStringList declared;
+    for (const IndexDef &index : Schema::indexes())
+        declared << index.name;
+    declared.sort();
+    QCOMPARE(indexNames(db), declared);
+    // The new columns read their defaults in the rows already there, as money.
+    Cursor types = db.query(Statement(u"select 透支额度 from 会员类型"_s));
+    int typeRows = 0;
+    for (; types.next(); ++typeRows)
+        QCOMPARE(types.money(u"透支额度"_s), Money());
+    QCOMPARE(typeRows, 2);
+    QCOMPARE(db.moneyFrom(db.scalar(Statement(u"select 抹零限额 from sysinfo"_s))), Money::fromUnits(1));
+    db.execute(Statement(u"insert into 会员类型 (类型名称) values ('新卡')"_s));
+    QCOMPARE(db.moneyFrom(db.scalar(Statement(u"select 透支额度 from 会员类型 where 类型名称 = '新卡'"_s))),
+             Money());
+
+    if (kind == u"sqlite"_s) {
+        // The copy beside the file is the database as it was, whole.
+        const QStringList copies = copiesBeside(db.filePath());
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(copies.first().startsWith(u"data.mdb.before-upgrade-1-"_s));
+        const QString copy = QFileInfo(db.filePath()).dir().filePath(copies.first());
+        QCOMPARE(Backup::checkDatabaseFile(copy), QString());
+        {
+            const Database kept = Database::open(u"Provider=SQLite;Data Source="_s + copy, {}, u"kept"_s);
+            QCOMPARE(Upgrade::storedVersion(kept), 1);
+            QCOMPARE(rowsOfVersion1(kept), rowsBefore);
+        }
+        Database::remove(u"kept"_s);
+    }
+
+    // The next start finds nothing to do and asks nothing.
+    const Unchanged upgraded = Unchanged::of(db);
+    ScriptedPrompt second;
+    QVERIFY2(upgradeSharedDatabase(db, settingsOf(t), t.baseDir(), second),
+             qPrintable(second.shown.join(u'\n')));
+    QVERIFY(second.shown.isEmpty());
+    compareUnchanged(db, upgraded);
+    if (kind == u"sqlite"_s)
+        QCOMPARE(copiesBeside(db.filePath()).size(), 1);
+}
+
+void TestUpgrade::aFailingStepLeavesTheDatabaseAsItWas()
+{
+    QFETCH(QString, kind);
+    TestDatabase t(kind);
+    makeVersion1(t.db());
+    addVenueRows(t.db());
+    const Unchanged before = Unchanged::of(t.db());
+
+    // The program's step with one more change at its end that the database refuses, after every
+    // table, column and index was made.
+    QList<Upgrade::Step> steps = Upgrade::steps();
+    steps.last().changes.append(Upgrade::Change::fill(u"会员管理"_s, u"没有的字段"_s, SqlValue::integer(1)));
+    QString message;
+    try {
+        Upgrade::run(t.connectionString(), t.baseDir(), at(2024, 5, 6, 7), steps);
+        QFAIL("the failing step was not reported");
+    } catch (const Upgrade::Failed &e) {
+        message = e.text();
+    }
+    QVERIFY2(message.startsWith(u"数据库升级失败，数据库没有改动。"_s), qPrintable(message));
+    QVERIFY2(message.contains(u"没有的字段"_s), qPrintable(message)); // the failed statement's words
+    compareUnchanged(t.db(), before);
+    QCOMPARE(Upgrade::storedVersion(t.db()), 1);
+    if (kind == u"sqlite"_s) {
+        const QString copy = t.db().filePath() + u".before-upgrade-1-20240506-073015"_s;
+        QVERIFY2(message.contains(QDir::toNativeSeparators(copy)), qPrintable(message));
+        QCOMPARE(Backup::checkDatabaseFile(copy), QString());
+    }
+}
+
+void TestUpgrade::aStartThatCannotGoOnChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("version"); // the database's
+    QTest::addColumn<bool>("answer"); // to the question, when it is asked
+    QTest::addColumn<QString>("shown");
+    for (const QString &kind : TestDatabase::availableKinds()) {
+        const DbKind k = kind == u"sqlite"_s ? DbKind::Sqlite : DbKind::PostgreSql;
+        QTest::addRow("%s, upgrade declined", qPrintable(kind)) << kind << 1 << false << Upgrade::question(k);
+        QTest::addRow("%s, newer database", qPrintable(kind))
+            << kind << 3 << true << Upgrade::tooNewMessage(3, 2);
+    }
+}
+
+void TestUpgrade::aStartThatCannotGoOnChangesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, version);
+    QFETCH(bool, answer);
+    QFETCH(QString, shown);
+    TestDatabase t(kind);
+    if (version == 1)
+        makeVersion1(t.db());
+    else
+        t.db().execute(Statement(u"update 数据库版本 set 版本 = "_s).value(SqlValue::integer(version)));
+    addVenueRows(t.db());
+    const Unchanged before = Unchanged::of(t.db());
+
+    ScriptedPrompt prompt;
+    prompt.confirmAnswers = {answer};
+    {
+        const Database shared = t.openAnother(u"shared"_s);
+        QVERIFY(!upgradeSharedDatabase(shared, settingsOf(t), t.baseDir(), prompt));
+    }
+    QCOMPARE(prompt.shown, QStringList{shown});
+    QVERIFY(!QSqlDatabase::contains(u"shared"_s)); // the run ends with the connection closed
+    compareUnchanged(t.db(), before);
+    if (kind == u"sqlite"_s)
+        QVERIFY(copiesBeside(t.db().filePath()).isEmpty());
+    if (version > 2) // an upgrade started anyway (another counter's, say) refuses it as well
+        QVERIFY_THROWS_EXCEPTION(Upgrade::Failed,
+                                 Upgrade::run(t.connectionString(), t.baseDir(), at(2024, 1, 1)));
+    compareUnchanged(t.db(), before);
+}
+
+void TestUpgrade::twoCountersStartingAtOnceUpgradeOnce()
+{
+    QFETCH(QString, kind);
+    TestDatabase t(kind);
+    makeVersion1(t.db());
+    addVenueRows(t.db());
+    const QStringList rowsBefore = rowsOfVersion1(t.db());
+
+    struct Counter
+    {
+        Upgrade::Result result;
+        QString failure;
+    };
+    Counter first, second;
+    auto counter = [&t](Counter &c, QDateTime now) {
+        return QThread::create([&t, &c, now] {
+            try {
+                c.result = Upgrade::run(t.connectionString(), t.baseDir(), now);
+            } catch (const Upgrade::Failed &e) {
+                c.failure = e.text();
+            }
+        });
+    };
+    std::unique_ptr<QThread> a(counter(first, at(2024, 3, 1, 9)));
+    std::unique_ptr<QThread> b(counter(second, at(2024, 3, 1, 10)));
+    bool met = false;
+    {
+        // A third counter holds what an upgrade waits for while both start, so that they meet.
+        const Database holder = t.openAnother(u"holder"_s);
+        Transaction hold(holder);
+        if (const QString lock = holder.dialect().upgradeLock(); !lock.isEmpty())
+            run(holder, lock);
+        a->start();
+        b->start();
+        QThread::msleep(500);
+        met = !a->isFinished() && !b->isFinished();
+        hold.commit();
+    }
+    QVERIFY(a->wait(60000));
+    QVERIFY(b->wait(60000));
+    QVERIFY(met); // both waited for the holder
+    // Statements this connection prepared before the tables changed are prepared again, as the
+    // start-up does for the shared connection after an upgrade.
+    StatementCache::forget(t.db().connectionName());
+    QCOMPARE(first.failure, QString());
+    QCOMPARE(second.failure, QString());
+    // One of them upgraded from 1, the other found version 2 once it held the database.
+    QCOMPARE(int(first.result.changed()) + int(second.result.changed()), 1);
+    const Upgrade::Result &did = first.result.changed() ? first.result : second.result;
+    const Upgrade::Result &found = first.result.changed() ? second.result : first.result;
+    QCOMPARE(did.from, 1);
+    QCOMPARE(found.from, 2);
+    QCOMPARE(found.copy, QString());
+    QCOMPARE(Upgrade::storedVersion(t.db()), 2);
+    QCOMPARE(t.db().scalar(Statement(u"select count(*) from 数据库版本"_s)).toInt(), 1);
+    QCOMPARE(rowsOfVersion1(t.db()), rowsBefore);
+}
+
+void TestUpgrade::definitionsRenderPerKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("money");     // a column of money with the default 1
+    QTest::addColumn<QString>("reordered"); // ix_t06_5, which keeps rows in the order added
+    QTest::addColumn<QString>("table");     // 数据库版本
+    QTest::newRow("sqlite") << int(DbKind::Sqlite)
+                            << u"ALTER TABLE sysinfo ADD COLUMN 抹零限额 INTEGER DEFAULT 10000"_s
+                            << u"CREATE INDEX IF NOT EXISTS ix_t06_5 ON 结帐明细 (消费项目)"_s
+                            << u"CREATE TABLE 数据库版本 (\n  版本 INTEGER,\n  升级时间 TEXT\n)"_s;
+    QTest::newRow("postgresql")
+        << int(DbKind::PostgreSql)
+        << u"ALTER TABLE sysinfo ADD COLUMN 抹零限额 numeric(19,4) DEFAULT 1.0000"_s
+        << u"CREATE INDEX IF NOT EXISTS ix_t06_5 ON 结帐明细 (消费项目, id)"_s
+        << u"CREATE TABLE 数据库版本 (\n  版本 integer,\n  升级时间 timestamp(0)\n)"_s;
+    QTest::newRow("sqlserver")
+        << int(DbKind::SqlServer) << u"ALTER TABLE sysinfo ADD 抹零限额 money DEFAULT 1.0000"_s
+        << u"IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_t06_5' AND object_id = "
+           "OBJECT_ID(N'结帐明细')) CREATE INDEX ix_t06_5 ON 结帐明细 (消费项目, id)"_s
+        << u"CREATE TABLE 数据库版本 (\n  版本 int,\n  升级时间 datetime\n)"_s;
+}
+
+void TestUpgrade::definitionsRenderPerKind()
+{
+    // SQL Server is not started by the tests; what it would be sent is held to this.
+    QFETCH(int, kind);
+    QFETCH(QString, money);
+    QFETCH(QString, reordered);
+    QFETCH(QString, table);
+    const Dialect d{DbKind(kind)};
+    QCOMPARE(d.addColumn(u"sysinfo"_s, *Schema::column(u"sysinfo"_s, u"抹零限额"_s),
+                         SqlValue::money(Money::fromUnits(1))),
+             money);
+    const auto ix = std::find_if(Schema::indexes().cbegin(), Schema::indexes().cend(),
+                                 [](const IndexDef &i) { return i.name == u"ix_t06_5"_s; });
+    QCOMPARE(d.createIndexIfMissing(*ix), reordered);
+    QCOMPARE(d.createTable(*Schema::table(u"数据库版本"_s)), table);
+}
+
+void TestUpgrade::theDeclaredIndexesAreTheScriptsIndexes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("sqlite") << int(DbKind::Sqlite);
+    QTest::newRow("postgresql") << int(DbKind::PostgreSql);
+    QTest::newRow("sqlserver") << int(DbKind::SqlServer);
+}
+
+void TestUpgrade::theDeclaredIndexesAreTheScriptsIndexes()
+{
+    // The upgrade makes the indexes a new database gets from its script: the same names, tables,
+    // columns and uniqueness, in the same order.
+    QFETCH(int, kind);
+    const Dialect d{DbKind(kind)};
+    QStringList scripted, declared;
+    const QRegularExpression line(u"^CREATE (UNIQUE )?INDEX .*;$"_s, QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(DeliveredDatabase::schemaScript(DbKind(kind))); it.hasNext();)
+        scripted << it.next().captured(0).chopped(1);
+    for (const IndexDef &index : Schema::indexes())
+        declared << d.createIndexIfMissing(index);
+    // What a declaration renders, less the test for an existing one, is the script's statement.
+    for (QString &s : declared)
+        s.remove(QRegularExpression(u"^IF NOT EXISTS \\(.*\\)\\) "_s)).remove(u"IF NOT EXISTS "_s);
+    QCOMPARE(declared, scripted);
+}
+
+QTEST_MAIN(TestUpgrade)
+#include "tst_upgrade.moc"
