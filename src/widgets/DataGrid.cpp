@@ -549,7 +549,7 @@ void DataGrid::setFooterVisible(bool visible)
     updateFooter();
 }
 
-QString DataGrid::footerText(const QString &field) const
+QString DataGrid::footerText(const QString &field)
 {
     return footerTextAt(columnIndex(field));
 }
@@ -741,7 +741,7 @@ DataGrid::Totals DataGrid::footerTotals() const
     return m_footerVisible ? readTotals() : Totals{};
 }
 
-qint64 DataGrid::totalCount() const
+qint64 DataGrid::totalCount()
 {
     if (m_totalCount)
         return *m_totalCount;
@@ -750,7 +750,7 @@ qint64 DataGrid::totalCount() const
     try {
         m_totalCount = readTotals().count.value_or(0);
     } catch (const DbError &e) {
-        emit const_cast<DataGrid *>(this)->queryFailed(e.text());
+        emit queryFailed(e.text());
         return m_model->rowCount();
     }
     return *m_totalCount;
@@ -1146,7 +1146,7 @@ void DataGrid::updateFooter()
 
 // A summed column that is also the first visible one shows the count: screens count under
 // their first column and sum money further right.
-QString DataGrid::footerTextAt(int column) const
+QString DataGrid::footerTextAt(int column)
 {
     if (column < 0 || column >= m_columns.size())
         return {};
