@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <exception>
@@ -107,6 +108,31 @@ QStringList missingTables(const Database &db)
             missing.append(t.name);
     }
     return missing;
+}
+
+QList<TableDef> missingColumns(const Database &db)
+{
+    const QStringList present = db.tableNames();
+    QList<TableDef> lacking;
+    for (const TableDef &t : Schema::tables()) {
+        const auto found = std::find_if(present.cbegin(), present.cend(), [&t](const QString &name) {
+            return name.compare(t.name, Qt::CaseInsensitive) == 0;
+        });
+        if (found == present.cend())
+            continue;
+        const QSqlRecord has = db.handle().record(*found);
+        TableDef missing{t.name, {}};
+        for (const ColumnDef &c : t.columns) {
+            bool there = false;
+            for (int i = 0; i < has.count() && !there; ++i)
+                there = has.fieldName(i).compare(c.name, Qt::CaseInsensitive) == 0;
+            if (!there)
+                missing.columns.append(c);
+        }
+        if (!missing.columns.isEmpty())
+            lacking.append(missing);
+    }
+    return lacking;
 }
 
 void addProgramTables(const Database &db)

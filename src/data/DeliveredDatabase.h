@@ -3,6 +3,7 @@
 // the delivered rows, for the embedded file or for a server.
 
 #include "db/Database.h"
+#include "db/Schema.h"
 
 namespace DeliveredDatabase {
 
@@ -19,6 +20,10 @@ bool holdsTables(const Database &db);
 // The program's tables the database lacks, in the order they are created; empty for a database
 // of this program. A file that is no database at all lacks every one.
 QStringList missingTables(const Database &db);
+// Of the program's tables the database has, each with the columns it lacks (names compared as the
+// data layer compares them, ASCII letters without case), in the order the tables are created;
+// tables it lacks altogether are missingTables(). Empty when every table it has is whole.
+QList<TableDef> missingColumns(const Database &db);
 // A database of an earlier version of the program holds the system's tables but not the ones the
 // program added since (密码错误): those are created, with their indexes, in one transaction. A
 // database without the system's tables is left alone. Throws DbError.
