@@ -187,8 +187,10 @@ signals:
     // to the dialog (its default button).
     void rowActivated(int row);
     // A statement that the view or a header click ran failed (the grid read further rows while
-    // scrolling, or sorted). Screens show the text; the public functions throw instead.
-    void queryFailed(const QString &text);
+    // scrolling, or sorted). Screens show the message, with the details (the driver's words and
+    // the statement, DbError::details()) behind the box's details button; the public functions
+    // throw instead.
+    void queryFailed(const QString &message, const QString &details);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -243,6 +245,7 @@ private:
     void updateSortIndicator();
     void updateFooter();
     QString footerTextAt(int column);
+    void reportFailure(const DbError &error);
     int firstVisibleColumn() const;
     void selectRow(int row);
     void reportCurrentRow();

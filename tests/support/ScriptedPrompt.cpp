@@ -1,8 +1,9 @@
 #include "ScriptedPrompt.h"
 
-void ScriptedPrompt::message(QWidget *, const QString &text, Icon)
+void ScriptedPrompt::message(QWidget *, const QString &text, Icon, const QString &detailText)
 {
     shown.append(text);
+    details.append(detailText);
 }
 
 bool ScriptedPrompt::confirm(QWidget *, const QString &question, const QString &title)

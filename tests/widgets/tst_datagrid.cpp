@@ -826,8 +826,11 @@ void TestDataGrid::failuresLeaveAClearState()
     f.db().executeScript(u"alter table 流水 rename to 旧流水"_s);
     clickHeader(f.grid, u"金额"_s);
     QCOMPARE(failed.count(), 1);
-    QVERIFY(!failed.last().at(0).toString().isEmpty());
-    QCOMPARE(prompt.shown, QStringList{failed.last().at(0).toString()}); // the operator is told
+    // The operator reads the advice; the driver's words and the statement are in the details.
+    QCOMPARE(failed.last().at(0).toString(), DbError::advice(DbFault::MissingTable));
+    QCOMPARE(prompt.shown, QStringList{failed.last().at(0).toString()});
+    QCOMPARE(prompt.details, QStringList{failed.last().at(1).toString()});
+    QVERIFY2(prompt.details.last().contains(u"order by"_s), qPrintable(prompt.details.last()));
     QCOMPARE(f.grid.loadedRowCount(), 3);
     QCOMPARE(f.grid.sortOrder(), Qt::AscendingOrder);
     QCOMPARE(f.grid.view()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
