@@ -56,9 +56,11 @@ QTextStream err(stderr);
 class SilentPrompt : public Prompt
 {
 public:
-    void message(QWidget *, const QString &text, Icon) override
+    void message(QWidget *, const QString &text, Icon, const QString &details) override
     {
         err << u"[message] "_s << text << Qt::endl;
+        if (!details.isEmpty())
+            err << details << Qt::endl;
     }
     bool confirm(QWidget *, const QString &, const QString &) override { return true; }
     std::optional<QString> inputText(QWidget *, const QString &, const QString &, const QString &,

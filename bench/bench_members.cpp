@@ -30,7 +30,7 @@ namespace {
 class SilentPrompt : public Prompt
 {
 public:
-    void message(QWidget *, const QString &, Icon) override {}
+    void message(QWidget *, const QString &, Icon, const QString &) override {}
     bool confirm(QWidget *, const QString &, const QString &) override { return false; }
     std::optional<QString> inputText(QWidget *, const QString &, const QString &, const QString &, bool) override
     {

@@ -57,9 +57,11 @@ double processStartMs()
 class SilentPrompt : public Prompt
 {
 public:
-    void message(QWidget *, const QString &text, Icon) override
+    void message(QWidget *, const QString &text, Icon, const QString &details) override
     {
         QTextStream(stderr) << u"[message] "_s << text << Qt::endl;
+        if (!details.isEmpty())
+            QTextStream(stderr) << details << Qt::endl;
         failed = true;
     }
     bool confirm(QWidget *, const QString &, const QString &) override { return false; }

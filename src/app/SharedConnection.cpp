@@ -40,7 +40,7 @@ std::optional<Database> openSharedConnection(const StartupSettings &settings, co
         missing = DeliveredDatabase::missingTables(*db);
     } catch (const DbError &e) {
         Database::remove(db->connectionName());
-        prompt.message(nullptr, e.text(), Prompt::Icon::Error);
+        prompt.message(nullptr, e.message(), Prompt::Icon::Error, e.details());
         return std::nullopt;
     }
     if (missing.isEmpty())

@@ -306,6 +306,8 @@ std::optional<double> typeRate(const Database &db, const QString &type)
 
 QString rateText(double rate)
 {
+    if (!(std::abs(rate) <= 1000)) // no rate at all (a row edited by hand): shown as stored, refused when applied
+        return QString::number(rate);
     // Rounded as the decimal the rate is written as, so 0.875 shows 0.88 and 0.865 shows 0.87.
     const Money scaled = Money::fromRaw(10000).multipliedBy(rate);
     const qint64 hundredths = (scaled.raw() + (scaled.raw() >= 0 ? 50 : -50)) / 100;

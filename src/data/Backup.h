@@ -26,8 +26,9 @@ QString embeddedFile(const Database &db);
 void backUpFile(const QString &databaseFile, const QString &target);
 
 // What a database file holds, read on a connection of its own that cannot write to it: an
-// empty text when it opens, passes SQLite's integrity check and has this program's tables,
-// else what is wrong with it.
+// empty text when it opens, passes SQLite's integrity check and has every table of this program
+// with every column the program uses (db/Schema.h), else what is wrong with it, naming the
+// tables and columns it lacks.
 QString checkDatabaseFile(const QString &path);
 
 class Failed : public Refusal

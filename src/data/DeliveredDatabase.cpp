@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <exception>
@@ -96,16 +97,27 @@ bool holdsTables(const Database &db)
     return false;
 }
 
-QStringList missingTables(const Database &db)
+namespace {
+
+// The tables and columns a database of its own version holds: a backup of an earlier version is
+// whole without what the program added since, which its upgrade adds at the next start.
+QList<TableDef> tablesOfItsVersion(const Database &db)
 {
-    const QStringList present = db.tableNames();
-    QStringList missing;
     int version = Upgrade::programVersion();
     try {
         version = Upgrade::storedVersion(db);
     } catch (const DbError &) { // a version that cannot be read holds the database to every table
     }
-    for (const TableDef &t : Schema::tablesOf(version)) {
+    return Schema::tablesOf(version);
+}
+
+} // namespace
+
+QStringList missingTables(const Database &db)
+{
+    const QStringList present = db.tableNames();
+    QStringList missing;
+    for (const TableDef &t : tablesOfItsVersion(db)) {
         const bool found = std::any_of(present.cbegin(), present.cend(), [&t](const QString &name) {
             return name.compare(t.name, Qt::CaseInsensitive) == 0;
         });
@@ -113,6 +125,31 @@ QStringList missingTables(const Database &db)
             missing.append(t.name);
     }
     return missing;
+}
+
+QList<TableDef> missingColumns(const Database &db)
+{
+    const QStringList present = db.tableNames();
+    QList<TableDef> lacking;
+    for (const TableDef &t : tablesOfItsVersion(db)) {
+        const auto found = std::find_if(present.cbegin(), present.cend(), [&t](const QString &name) {
+            return name.compare(t.name, Qt::CaseInsensitive) == 0;
+        });
+        if (found == present.cend())
+            continue;
+        const QSqlRecord has = db.handle().record(*found);
+        TableDef missing{t.name, {}};
+        for (const ColumnDef &c : t.columns) {
+            bool there = false;
+            for (int i = 0; i < has.count() && !there; ++i)
+                there = has.fieldName(i).compare(c.name, Qt::CaseInsensitive) == 0;
+            if (!there)
+                missing.columns.append(c);
+        }
+        if (!missing.columns.isEmpty())
+            lacking.append(missing);
+    }
+    return lacking;
 }
 
 void addProgramTables(const Database &db)

@@ -3,6 +3,7 @@
 // the delivered rows, for the embedded file or for a server.
 
 #include "db/Database.h"
+#include "db/Schema.h"
 
 namespace DeliveredDatabase {
 
@@ -20,6 +21,11 @@ bool holdsTables(const Database &db);
 // order they are created; empty for a database of this program, of this version or an earlier
 // one. A file that is no database at all lacks every table of the first version.
 QStringList missingTables(const Database &db);
+// Of the program's tables of the database's own version that the database has, each with the
+// columns of that version it lacks (names compared as the data layer compares them, ASCII letters
+// without case), in the order the tables are created; tables it lacks altogether are
+// missingTables(). Empty when every table it has is whole.
+QList<TableDef> missingColumns(const Database &db);
 // A database that holds the system's tables of its version but lacks the program's own (密码错误)
 // gets those, with their indexes, in one transaction. A database without the system's tables is
 // left alone. A database of version 1 gets them from its upgrade (data/Upgrade.h) at start-up.

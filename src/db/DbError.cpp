@@ -1,5 +1,7 @@
 #include "DbError.h"
 
+#include <QStringList>
+
 using namespace Qt::StringLiterals;
 
 DbError::DbError(QString message, QString driverText, QString statement)
@@ -83,4 +85,14 @@ QString DbError::text() const
     if (m_message.isEmpty())
         return m_driverText;
     return m_message + u"\n"_s + m_driverText;
+}
+
+QString DbError::details() const
+{
+    QStringList parts;
+    if (!m_driverText.trimmed().isEmpty() && m_driverText != m_message)
+        parts << m_driverText.trimmed();
+    if (!m_statement.trimmed().isEmpty())
+        parts << m_statement.trimmed();
+    return parts.join(u"\n\n"_s);
 }

@@ -31,8 +31,12 @@ public:
 
     DbFault fault() const { return m_fault; }
 
-    // The text for the operator: the message, then the driver's own words if any.
+    // The message, then the driver's own words if any: the whole story on one text, for logs and
+    // the command line.
     QString text() const;
+    // What a message box shows behind its details button, under the message: the driver's own
+    // words and the statement, each when there is one. Empty when there is neither.
+    QString details() const;
     const QString &message() const { return m_message; }
     const QString &driverText() const { return m_driverText; }
     const QString &statement() const { return m_statement; }

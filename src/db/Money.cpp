@@ -236,9 +236,11 @@ QString Money::toFixedString(int decimals) const
 
 Money Money::multipliedBy(double factor) const
 {
+    // A factor that is no number, or too large to read as a decimal, has no product in range;
+    // taking it as 0 would make the amount free without anyone having said so.
     const std::optional<Decimal> d = shortestDecimal(factor);
     if (!d)
-        return Money();
+        throw MoneyOutOfRange();
     const bool negative = (m_raw < 0) != d->negative;
     const quint64 magnitude = m_raw < 0 ? quint64(0) - quint64(m_raw) : quint64(m_raw);
     const U128 product = multiply(magnitude, d->mantissa);

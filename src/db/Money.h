@@ -51,7 +51,8 @@ public:
 
     // Multiplies by a factor (a discount rate, say), rounding half to even.
     // The factor counts as the decimal it is written as (0.88 is exactly 0.88).
-    // Throws MoneyOutOfRange when the product does not fit.
+    // Throws MoneyOutOfRange when the product does not fit, and for a factor that is no number
+    // (NaN, infinity) or too large to be read as a decimal, whatever the amount.
     Money multipliedBy(double factor) const;
     Money operator*(qint64 quantity) const;
     // The amount as a whole number of units, rounding half to even (170.5 -> 170).

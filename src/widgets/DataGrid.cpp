@@ -259,7 +259,7 @@ void DataGrid::Model::fetchMore(const QModelIndex &parent)
     } catch (const DbError &e) {
         // The view asks again at every layout; one failure is reported once.
         m_moreAfter = false;
-        emit m_grid->queryFailed(e.text());
+        m_grid->reportFailure(e);
     }
 }
 
@@ -543,13 +543,13 @@ void DataGrid::setFooterVisible(bool visible)
             m_totalCount = totals.count;
             m_sums = totals.sums;
         } catch (const DbError &e) {
-            emit queryFailed(e.text());
+            reportFailure(e);
         }
     }
     updateFooter();
 }
 
-QString DataGrid::footerText(const QString &field) const
+QString DataGrid::footerText(const QString &field)
 {
     return footerTextAt(columnIndex(field));
 }
@@ -659,7 +659,7 @@ void DataGrid::windowKey(const QKeyEvent *key)
         else if (key->key() == Qt::Key_End && control && m_model->hasMoreAfter() && pagesByKey())
             showWindow(lastWindow(), nullptr);
     } catch (const DbError &e) {
-        emit queryFailed(e.text());
+        reportFailure(e);
     }
 }
 
@@ -741,7 +741,7 @@ DataGrid::Totals DataGrid::footerTotals() const
     return m_footerVisible ? readTotals() : Totals{};
 }
 
-qint64 DataGrid::totalCount() const
+qint64 DataGrid::totalCount()
 {
     if (m_totalCount)
         return *m_totalCount;
@@ -750,7 +750,7 @@ qint64 DataGrid::totalCount() const
     try {
         m_totalCount = readTotals().count.value_or(0);
     } catch (const DbError &e) {
-        emit const_cast<DataGrid *>(this)->queryFailed(e.text());
+        reportFailure(e);
         return m_model->rowCount();
     }
     return *m_totalCount;
@@ -1069,7 +1069,7 @@ void DataGrid::readBeforeWhenAtTop()
         prependBlock();
     } catch (const DbError &e) {
         m_model->stopBefore();
-        emit queryFailed(e.text());
+        reportFailure(e);
     }
 }
 
@@ -1093,7 +1093,7 @@ void DataGrid::headerClicked(int section)
     try {
         sortBy(field, reverse ? Qt::DescendingOrder : Qt::AscendingOrder);
     } catch (const DbError &e) {
-        emit queryFailed(e.text());
+        reportFailure(e);
     }
 }
 
@@ -1144,9 +1144,14 @@ void DataGrid::updateFooter()
     }
 }
 
+void DataGrid::reportFailure(const DbError &error)
+{
+    emit queryFailed(error.message(), error.details());
+}
+
 // A summed column that is also the first visible one shows the count: screens count under
 // their first column and sum money further right.
-QString DataGrid::footerTextAt(int column) const
+QString DataGrid::footerTextAt(int column)
 {
     if (column < 0 || column >= m_columns.size())
         return {};

@@ -139,14 +139,14 @@ public:
     bool isFooterVisible() const { return m_footerVisible; }
     // What the footer shows under that column: "共 N 条", a sum or nothing. Kept up to date
     // while the footer is hidden too, except for the sums, which are only asked for when shown.
-    QString footerText(const QString &field) const;
+    QString footerText(const QString &field);
 
     // The number of rows of the whole result. A first block that holds the whole result is its
     // count; otherwise the database counts when the footer shows or when this is first asked
     // after the query ran, not before: counting millions of rows costs what reading them does.
     // seek() and the view's reading change nothing of it. A failed count is reported through
     // queryFailed() and gives the rows loaded.
-    qint64 totalCount() const;
+    qint64 totalCount();
     // The rows of the window.
     int loadedRowCount() const;
 
@@ -187,8 +187,10 @@ signals:
     // to the dialog (its default button).
     void rowActivated(int row);
     // A statement that the view or a header click ran failed (the grid read further rows while
-    // scrolling, or sorted). Screens show the text; the public functions throw instead.
-    void queryFailed(const QString &text);
+    // scrolling, or sorted). Screens show the message, with the details (the driver's words and
+    // the statement, DbError::details()) behind the box's details button; the public functions
+    // throw instead.
+    void queryFailed(const QString &message, const QString &details);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -242,7 +244,8 @@ private:
     void headerClicked(int section);
     void updateSortIndicator();
     void updateFooter();
-    QString footerTextAt(int column) const;
+    QString footerTextAt(int column);
+    void reportFailure(const DbError &error);
     int firstVisibleColumn() const;
     void selectRow(int row);
     void reportCurrentRow();
@@ -258,7 +261,7 @@ private:
     int m_rowNumberColumn = -1;
     QString m_sortField;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    mutable std::optional<qint64> m_totalCount;
+    std::optional<qint64> m_totalCount;
     QVariantList m_sums;
     bool m_footerVisible = false;
     bool m_wideningFooter = false; // while columns widen to their footer texts

@@ -13,7 +13,7 @@ bool guard(Prompt &prompt, QWidget *screen, const std::function<void()> &action)
     } catch (const Refusal &r) {
         prompt.message(screen, r.text(), Prompt::Icon::Warning);
     } catch (const DbError &e) {
-        prompt.message(screen, e.text(), Prompt::Icon::Error);
+        prompt.message(screen, e.message(), Prompt::Icon::Error, e.details());
     }
     return false;
 }
@@ -37,7 +37,8 @@ bool guard(Prompt &prompt, QWidget *screen, const std::function<void()> &action,
 
 void guard(Prompt &prompt, DataGrid *grid)
 {
-    QObject::connect(grid, &DataGrid::queryFailed, grid, [&prompt, grid](const QString &text) {
-        prompt.message(grid->window(), text, Prompt::Icon::Error);
-    });
+    QObject::connect(grid, &DataGrid::queryFailed, grid,
+                     [&prompt, grid](const QString &message, const QString &details) {
+                         prompt.message(grid->window(), message, Prompt::Icon::Error, details);
+                     });
 }

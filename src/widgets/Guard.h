@@ -1,7 +1,8 @@
 #pragma once
 // The one error policy of the screens: an action runs through guard(); a Refusal it throws is
-// shown as a warning with the system's message, a DbError as an error with the driver's words,
-// both through the Prompt, and the screen stays open.
+// shown as a warning with the system's message, a DbError as an error with its Chinese message and
+// the driver's words and the statement in the box's details, both through the Prompt, and the
+// screen stays open.
 
 #include <QString>
 #include <functional>

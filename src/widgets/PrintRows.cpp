@@ -19,7 +19,7 @@ LaidOutReport layoutRows(const QString &templatePath, const DataGrid &grid, cons
     return layoutReport(reportTemplate, rows, now, hook);
 }
 
-void printRows(QWidget *parent, Prompt &prompt, const QString &templatePath, const DataGrid &grid,
+void printRows(QWidget *parent, Prompt &prompt, const QString &templatePath, DataGrid &grid,
                const QString &table, const ReportHook &hook, qint64 maxRows)
 {
     if (!grid.query().isEmpty()) {

@@ -25,5 +25,5 @@ inline constexpr qint64 MaxPrintedRows = 50000;
 // Lays the list out now and shows it in the preview window until the operator closes it.
 // A grid of more than maxRows rows is not laid out: the operator is asked to search first.
 // A template error is shown through the Prompt; a DbError passes, for the screen's guard().
-void printRows(QWidget *parent, Prompt &prompt, const QString &templatePath, const DataGrid &grid,
+void printRows(QWidget *parent, Prompt &prompt, const QString &templatePath, DataGrid &grid,
                const QString &table, const ReportHook &hook = {}, qint64 maxRows = MaxPrintedRows);

@@ -15,19 +15,15 @@ QString caption()
 
 } // namespace
 
-void QtPrompt::message(QWidget *parent, const QString &text, Icon icon)
+void QtPrompt::message(QWidget *parent, const QString &text, Icon icon, const QString &details)
 {
-    switch (icon) {
-    case Icon::Information:
-        QMessageBox::information(parent, caption(), text);
-        break;
-    case Icon::Warning:
-        QMessageBox::warning(parent, caption(), text);
-        break;
-    case Icon::Error:
-        QMessageBox::critical(parent, caption(), text);
-        break;
-    }
+    const QMessageBox::Icon shown = icon == Icon::Information ? QMessageBox::Information
+                                    : icon == Icon::Warning   ? QMessageBox::Warning
+                                                              : QMessageBox::Critical;
+    QMessageBox box(shown, caption(), text, QMessageBox::Ok, parent);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
+    box.exec();
 }
 
 bool QtPrompt::confirm(QWidget *parent, const QString &question, const QString &title)

@@ -14,7 +14,10 @@ public:
 
     virtual ~Prompt() = default;
 
-    virtual void message(QWidget *parent, const QString &text, Icon icon = Icon::Information) = 0;
+    // A message box. Details, when given, wait behind the box's details button: what a technician
+    // needs (a driver's own words, the statement), kept out of the message the cashier reads.
+    virtual void message(QWidget *parent, const QString &text, Icon icon = Icon::Information,
+                         const QString &details = {}) = 0;
     // A question with the buttons Yes and No; true for Yes. Closing the box is No.
     // The box is captioned with the title, or with the application's name when empty.
     virtual bool confirm(QWidget *parent, const QString &question, const QString &title = {}) = 0;
@@ -32,7 +35,8 @@ public:
 class QtPrompt : public Prompt
 {
 public:
-    void message(QWidget *parent, const QString &text, Icon icon = Icon::Information) override;
+    void message(QWidget *parent, const QString &text, Icon icon = Icon::Information,
+                 const QString &details = {}) override;
     bool confirm(QWidget *parent, const QString &question, const QString &title = {}) override;
     std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
                                      const QString &initial = {}, bool password = false) override;

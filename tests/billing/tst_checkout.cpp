@@ -154,6 +154,10 @@ void TestCheckout::rateAppliesToTheConsumptionOnceAndWithinBounds()
                                u"1e30"_s, u"1,5"_s, u"abc"_s}) {
         QVERIFY_THROWS_EXCEPTION(Checkout::BadRate, Checkout::applyRate(hundred, bad));
     }
+    // a member type's stored rate that is no rate at all is shown as it is and refused the same way
+    for (const double stored : {qInf(), qQNaN(), 1e15, -1e30}) {
+        QVERIFY_THROWS_EXCEPTION(Checkout::BadRate, Checkout::applyRate(hundred, Checkout::rateText(stored)));
+    }
 }
 
 void TestCheckout::amountsBeyondTheLimitAreRefusedBeforeAnythingIsWritten()

@@ -7,6 +7,7 @@
 #include "data/DataClear.h"
 #include "data/DataClearUt.h"
 #include "data/Restore.h"
+#include "db/Schema.h"
 #include "session/Login.h"
 #include "session/ShopInfo.h"
 #include "session/Startup.h"
@@ -45,6 +46,22 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Runs the statements on the SQLite file at the path, making it when it is missing.
+void alterFile(const QString &path, const QStringList &statements)
+{
+    {
+        QSqlDatabase f = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"altered"_s);
+        f.setDatabaseName(path);
+        QVERIFY(f.open());
+        for (const QString &statement : statements) {
+            QSqlQuery q(f);
+            QVERIFY2(q.exec(statement), qPrintable(statement));
+        }
+        f.close();
+    }
+    QSqlDatabase::removeDatabase(u"altered"_s);
 }
 
 QStringList restoreRefusal(const Database &db, const QString &chosen)
@@ -157,12 +174,23 @@ void TestMaintenance::aRestoreRefusesWhatIsNoBackupOfThisProgram()
     half.truncate(half.size() / 2);
     const QString truncated = files.filePath(u"截断的备份"_s);
     writeFile(truncated, half);
+    // Every table of the program by name, none with the columns the program reads.
+    const QString hollow = files.filePath(u"空壳"_s);
+    QStringList hollowTables;
+    for (const TableDef &table : Schema::tables())
+        hollowTables << u"create table \"%1\" (x)"_s.arg(table.name);
+    alterFile(hollow, hollowTables);
+    // A backup of this program with two member columns renamed and a table gone.
+    const QString partial = files.filePath(u"缺列的备份"_s);
+    QVERIFY(QFile::copy(backup, partial));
+    alterFile(partial, {u"alter table 会员管理 rename column 会员卡号 to 卡号"_s,
+                        u"alter table 会员管理 rename column 卡内金额 to 余额"_s, u"drop table 密码错误"_s});
 
     const QString dataMdb = t.baseDir() + u"/data.mdb"_s;
     t.db().close();
     const QByteArray before = bytesOf(dataMdb);
     for (const QString &chosen :
-         {text, empty, other, truncated, files.filePath(u"没有这个文件"_s), dataMdb}) {
+         {text, empty, other, truncated, hollow, partial, files.filePath(u"没有这个文件"_s), dataMdb}) {
         const QStringList refusal = restoreRefusal(t.db(), chosen);
         QVERIFY2(!refusal.isEmpty(), qPrintable(chosen + u" was restored"_s));
         QVERIFY2(refusal.first().startsWith(u"没有恢复"_s), qPrintable(refusal.first()));
@@ -170,6 +198,14 @@ void TestMaintenance::aRestoreRefusesWhatIsNoBackupOfThisProgram()
         QCOMPARE(QDir(t.baseDir()).entryList({u"data.mdb.*"_s}, QDir::Files), QStringList());
     }
     QVERIFY(restoreRefusal(t.db(), other).first().contains(u"缺少数据表"_s));
+    // The refusal names what is missing, table by table, and stays a few lines however much is.
+    QCOMPARE(Backup::checkDatabaseFile(partial), u"缺少数据表: 密码错误\n缺少列: 会员管理(会员卡号, 卡内金额)"_s);
+    QCOMPARE(Backup::checkDatabaseFile(hollow),
+             u"缺少列: 手牌管理(id, 手牌号码, 所属包厢, 手牌状态 等 6 列), 包厢类型(id, 包厢类型, 包厢性质, 容纳人数 等 7 列), "
+             "计费设置(计费方式), 手牌开单(id, 手牌号码, 包厢类型, 包厢性质 等 10 列), "
+             "手牌消费(id, 手牌号码, 主手牌号, 项目名 等 19 列) 等 20 个数据表"_s);
+    QVERIFY(restoreRefusal(t.db(), partial).first().endsWith(Backup::checkDatabaseFile(partial)));
+    QCOMPARE(Backup::checkDatabaseFile(backup), QString());
     // The connection opens again by itself on the unchanged database.
     addRoomType(t.db(), u"包间"_s);
     QCOMPARE(count(t.db(), u"包厢类型"_s), 2);

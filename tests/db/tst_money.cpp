@@ -158,6 +158,12 @@ void TestMoney::arithmeticNeverWraps()
     QVERIFY_THROWS_EXCEPTION(MoneyOutOfRange, *Money::parse(u"-99999999999999"_s) * -10);
     QVERIFY_THROWS_EXCEPTION(MoneyOutOfRange, Money::fromUnits(std::numeric_limits<qint64>::max() / 1000));
     QVERIFY_THROWS_EXCEPTION(MoneyOutOfRange, largest.multipliedBy(1.5));
+    // a factor that cannot be read is no product, not nought, even for an amount of nought
+    for (const double unreadable : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                    -std::numeric_limits<double>::infinity(), 1e30}) {
+        QVERIFY_THROWS_EXCEPTION(MoneyOutOfRange, Money::fromUnits(10).multipliedBy(unreadable));
+        QVERIFY_THROWS_EXCEPTION(MoneyOutOfRange, Money().multipliedBy(unreadable));
+    }
     Money sum = largest;
     QVERIFY_THROWS_EXCEPTION(MoneyOutOfRange, sum += Money::fromRaw(1));
     QCOMPARE(sum, largest); // a refused sum leaves the amount as it was

@@ -1,9 +1,10 @@
 #include "ScriptedPrompt.h"
 
-void ScriptedPrompt::message(QWidget *, const QString &text, Icon icon)
+void ScriptedPrompt::message(QWidget *, const QString &text, Icon icon, const QString &detailText)
 {
     shown.append(text);
     icons.append(icon);
+    details.append(detailText);
 }
 
 bool ScriptedPrompt::confirm(QWidget *, const QString &question, const QString &title)

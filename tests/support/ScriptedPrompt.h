@@ -20,7 +20,12 @@ public:
     // Answers to the file dialogs; when empty, cancelled.
     QStringList fileAnswers;
 
-    void message(QWidget *parent, const QString &text, Icon icon = Icon::Information) override;
+    // The details of every message, in the order shown (empty for a message without); questions
+    // and input boxes have none.
+    QStringList details;
+
+    void message(QWidget *parent, const QString &text, Icon icon = Icon::Information,
+                 const QString &details = {}) override;
     bool confirm(QWidget *parent, const QString &question, const QString &title = {}) override;
     // The caption of the last question asked.
     QString lastTitle;

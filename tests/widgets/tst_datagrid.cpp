@@ -826,8 +826,11 @@ void TestDataGrid::failuresLeaveAClearState()
     f.db().executeScript(u"alter table 流水 rename to 旧流水"_s);
     clickHeader(f.grid, u"金额"_s);
     QCOMPARE(failed.count(), 1);
-    QVERIFY(!failed.last().at(0).toString().isEmpty());
-    QCOMPARE(prompt.shown, QStringList{failed.last().at(0).toString()}); // the operator is told
+    // The operator reads the advice; the driver's words and the statement are in the details.
+    QCOMPARE(failed.last().at(0).toString(), DbError::advice(DbFault::MissingTable));
+    QCOMPARE(prompt.shown, QStringList{failed.last().at(0).toString()});
+    QCOMPARE(prompt.details, QStringList{failed.last().at(1).toString()});
+    QVERIFY2(prompt.details.last().contains(u"order by"_s), qPrintable(prompt.details.last()));
     QCOMPARE(f.grid.loadedRowCount(), 3);
     QCOMPARE(f.grid.sortOrder(), Qt::AscendingOrder);
     QCOMPARE(f.grid.view()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
@@ -843,6 +846,24 @@ void TestDataGrid::failuresLeaveAClearState()
     QVERIFY_THROWS_EXCEPTION(DbError, f.grid.refresh());
     f.open();
     QCOMPARE(f.grid.loadedRowCount(), 3);
+
+    // A count read only when asked (more rows than the first block) that fails is reported the
+    // same way, and gives the rows loaded.
+    {
+        Transaction more(f.db());
+        for (int id = 4; id <= 600; ++id)
+            addRow(f.db(), id, Money::fromUnits(id));
+        more.commit();
+    }
+    f.open();
+    const int loaded = f.grid.loadedRowCount();
+    QVERIFY(loaded < 600);
+    f.db().executeScript(u"alter table 流水 rename to 旧流水"_s);
+    QCOMPARE(f.grid.totalCount(), qint64(loaded));
+    QCOMPARE(failed.count(), 2);
+    QCOMPARE(prompt.shown.size(), 2);
+    f.db().executeScript(u"alter table 旧流水 rename to 流水"_s);
+    QCOMPARE(f.grid.totalCount(), qint64(600)); // a failed count is not kept
 }
 
 QTEST_MAIN(TestDataGrid)
