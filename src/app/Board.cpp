@@ -191,11 +191,6 @@ int findTag(const QStringList &numbers, const QString &text)
     return int(numbers.indexOf(text)); // QString equality: exact and case-sensitive
 }
 
-QString noCancelPermissionMessage()
-{
-    return u"操作失败:您没有撤单权限,请让有此权限的管理员来操作!"_s;
-}
-
 QString cancelledMessage()
 {
     return u"撤单完毕"_s;

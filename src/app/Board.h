@@ -87,7 +87,6 @@ int findTag(const QStringList &numbers, const QString &text);
 
 // Cancelling a bill: frees the tag and every tag of the group it is master of, deletes their
 // open bills, their lines and its own, all in one transaction. Writes no history.
-QString noCancelPermissionMessage();
 QString cancelledMessage();
 void cancelBill(const Database &db, const QString &tag);
 

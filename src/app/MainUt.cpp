@@ -400,7 +400,7 @@ void TMainFm::use(const ScreenEntry &entry, const BoardPlace &place)
     // them without opening the menu.
     if (const std::optional<Permission> missing =
             ScreenRegistry::missingPermission(entry, place, m_run.permissions)) {
-        m_prompt.message(this, ScreenRegistry::noPermissionMessage(*missing), Prompt::Icon::Warning);
+        m_prompt.message(this, noPermissionMessage(*missing), Prompt::Icon::Warning);
         return;
     }
     // Lines may have been added since the tag was clicked: the tool bar reads the amount as it
@@ -508,7 +508,7 @@ void TMainFm::runCommand(int command)
 void TMainFm::cancelBill()
 {
     if (!m_run.has(Permission::CancelBill)) {
-        m_prompt.message(this, Board::noCancelPermissionMessage(), Prompt::Icon::Warning);
+        m_prompt.message(this, noPermissionMessage(Permission::CancelBill), Prompt::Icon::Warning);
         return;
     }
     const QString tag = selectedTag();

@@ -298,11 +298,6 @@ std::optional<Permission> missingPermission(const ScreenEntry &entry, const Boar
     return std::nullopt;
 }
 
-QString noPermissionMessage(Permission p)
-{
-    return u"操作失败:您没有%1权限,请让有此权限的管理员来操作!"_s.arg(permissionColumn(p));
-}
-
 void openDatabaseSettingsAtStart(IniFile &ini, const QString &databaseKind, Prompt &prompt)
 {
     TSetDataFm form(ini, databaseKind, prompt);

@@ -90,8 +90,6 @@ const ScreenEntry *find(const QString &screen);
 // built: a greyed menu keeps its items enabled, and assistive tools trigger them all the same.
 std::optional<Permission> missingPermission(const ScreenEntry &entry, const BoardPlace &place,
                                             const Permissions &held);
-// The warning for a use refused for want of that permission.
-QString noPermissionMessage(Permission p);
 
 // The database settings screen at start-up, when the database named in system.ini cannot be
 // opened and there is no run yet.

@@ -12,6 +12,11 @@ QString permissionColumn(Permission p)
     return columns[std::size_t(p)];
 }
 
+QString noPermissionMessage(Permission p)
+{
+    return u"操作失败:您没有%1权限,请让有此权限的管理员来操作!"_s.arg(permissionColumn(p));
+}
+
 Permissions Permissions::all()
 {
     Permissions p;

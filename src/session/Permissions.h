@@ -28,6 +28,8 @@ inline constexpr int PermissionCount = 16;
 
 // The 管理员 column that holds the flag.
 QString permissionColumn(Permission p);
+// The warning for an action refused for want of the permission.
+QString noPermissionMessage(Permission p);
 
 class Permissions
 {
