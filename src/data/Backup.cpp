@@ -1,6 +1,7 @@
 #include "Backup.h"
 
 #include "data/DeliveredDatabase.h"
+#include "db/StatementCache.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,8 @@ QString onConnectionOfItsOwn(const QString &path, const std::function<QString(QS
         // Reading in WAL mode waits for no writer; the busy timeout covers a checkpoint under way.
         db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"_s);
         problem = db.open() ? work(db) : db.lastError().text();
+        // The statements the check read through the cache go with the connection.
+        StatementCache::forget(name);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
