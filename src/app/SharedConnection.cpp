@@ -16,11 +16,9 @@ QString connectionFailedMessage()
     return u"数据库连接失败,请选择数据库."_s;
 }
 
-QString notOurDatabaseMessage(const QStringList &missingTables)
+QString notOurDatabaseMessage(const QString &shortfall)
 {
-    const QStringList named = missingTables.mid(0, 3);
-    return u"所选的数据库不是本系统的数据库(缺少数据表: %1%2),请选择数据库."_s.arg(
-        named.join(u", "_s), missingTables.size() > named.size() ? u" 等"_s : QString());
+    return u"所选的数据库不是本系统的数据库,请选择数据库.\n"_s + shortfall;
 }
 
 std::optional<Database> openSharedConnection(const StartupSettings &settings, const QString &appDir,
@@ -33,11 +31,12 @@ std::optional<Database> openSharedConnection(const StartupSettings &settings, co
         prompt.message(nullptr, connectionFailedMessage(), Prompt::Icon::Warning);
         return std::nullopt;
     }
-    // Any file opens; only a database with this program's tables can be worked on, so another
-    // one goes the same way back to the database settings as a database that does not open.
-    QStringList missing;
+    // Any file opens; only a database with this program's tables and their columns can be worked
+    // on, so another one goes the same way back to the database settings as a database that does
+    // not open.
+    QString missing;
     try {
-        missing = DeliveredDatabase::missingTables(*db);
+        missing = DeliveredDatabase::shortfall(*db);
     } catch (const DbError &e) {
         Database::remove(db->connectionName());
         prompt.message(nullptr, e.message(), Prompt::Icon::Error, e.details());

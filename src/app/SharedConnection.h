@@ -9,9 +9,9 @@ class Prompt;
 
 // The message shown when the database named in system.ini cannot be opened.
 QString connectionFailedMessage();
-// The message shown when it opens but lacks tables of this program (another program's, an
-// older one, or a file that is no database), naming what it lacks.
-QString notOurDatabaseMessage(const QStringList &missingTables);
+// The message shown when it opens but lacks tables or columns of this program (another program's,
+// a damaged one, or a file that is no database), with what it lacks (DeliveredDatabase::shortfall).
+QString notOurDatabaseMessage(const QString &shortfall);
 
 // Opens the shared connection; on failure shows connectionFailedMessage() and returns nothing.
 // A database of an earlier version passes when it has the tables of its own version.

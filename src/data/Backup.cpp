@@ -40,38 +40,6 @@ QString onConnectionOfItsOwn(const QString &path, const std::function<QString(QS
     return problem;
 }
 
-// The first few names, and how many there are when that is not all of them.
-QString someOf(const QStringList &names, qsizetype shown, const QString &unit)
-{
-    QString text = names.mid(0, shown).join(u", "_s);
-    if (names.size() > shown)
-        text += u" 等 %1 %2"_s.arg(names.size()).arg(unit);
-    return text;
-}
-
-// What the database lacks of the program's tables and of their columns, one line for each; empty
-// when it lacks nothing. A table that exists but lacks a column would fail the first statement
-// that names it, after the file had already replaced data.mdb. Long lists are cut to their first
-// names, so that a file of another program still reads as a few lines.
-QString shortfall(const Database &db)
-{
-    const qsizetype tablesShown = 5;
-    const qsizetype columnsShown = 4;
-    QStringList lines;
-    if (const QStringList tables = DeliveredDatabase::missingTables(db); !tables.isEmpty())
-        lines << u"缺少数据表: "_s + someOf(tables, tablesShown, u"个数据表"_s);
-    QStringList lacking;
-    for (const TableDef &t : DeliveredDatabase::missingColumns(db)) {
-        QStringList columns;
-        for (const ColumnDef &c : t.columns)
-            columns << c.name;
-        lacking << t.name + u"("_s + someOf(columns, columnsShown, u"列"_s) + u")"_s;
-    }
-    if (!lacking.isEmpty())
-        lines << u"缺少列: "_s + someOf(lacking, tablesShown, u"个数据表"_s);
-    return lines.join(u'\n');
-}
-
 } // namespace
 
 QString checkDatabaseFile(const QString &path)
@@ -85,7 +53,7 @@ QString checkDatabaseFile(const QString &path)
             problem = u"完整性检查: "_s + q.value(0).toString();
         q.finish();
         if (problem.isEmpty())
-            problem = shortfall(Database(db, DbKind::Sqlite));
+            problem = DeliveredDatabase::shortfall(Database(db, DbKind::Sqlite));
         return problem;
     });
 }

@@ -111,6 +111,15 @@ QList<TableDef> tablesOfItsVersion(const Database &db)
     return Schema::tablesOf(version);
 }
 
+// The first few names, and how many there are when that is not all of them.
+QString someOf(const QStringList &names, qsizetype shown, const QString &unit)
+{
+    QString text = names.mid(0, shown).join(u", "_s);
+    if (names.size() > shown)
+        text += u" 等 %1 %2"_s.arg(names.size()).arg(unit);
+    return text;
+}
+
 } // namespace
 
 QStringList missingTables(const Database &db)
@@ -151,6 +160,27 @@ QList<TableDef> missingColumns(const Database &db)
     }
     return lacking;
 }
+
+
+QString shortfall(const Database &db)
+{
+    const qsizetype tablesShown = 5;
+    const qsizetype columnsShown = 4;
+    QStringList lines;
+    if (const QStringList tables = missingTables(db); !tables.isEmpty())
+        lines << u"缺少数据表: "_s + someOf(tables, tablesShown, u"个数据表"_s);
+    QStringList lacking;
+    for (const TableDef &t : missingColumns(db)) {
+        QStringList columns;
+        for (const ColumnDef &c : t.columns)
+            columns << c.name;
+        lacking << t.name + u"("_s + someOf(columns, columnsShown, u"列"_s) + u")"_s;
+    }
+    if (!lacking.isEmpty())
+        lines << u"缺少列: "_s + someOf(lacking, tablesShown, u"个数据表"_s);
+    return lines.join(u'\n');
+}
+
 
 void addProgramTables(const Database &db)
 {

@@ -26,6 +26,11 @@ QStringList missingTables(const Database &db);
 // without case), in the order the tables are created; tables it lacks altogether are
 // missingTables(). Empty when every table it has is whole.
 QList<TableDef> missingColumns(const Database &db);
+// What the database lacks of the program's tables and of their columns, one line for each
+// ("缺少数据表: …", "缺少列: 表(列, …)"); empty when it lacks nothing. A table that exists but lacks
+// a column would fail the first statement that names it. Long lists are cut to their first names,
+// so that a file of another program still reads as a few lines.
+QString shortfall(const Database &db);
 // A database that holds the system's tables of its version but lacks the program's own (密码错误)
 // gets those, with their indexes, in one transaction. A database without the system's tables is
 // left alone. A database of version 1 gets them from its upgrade (data/Upgrade.h) at start-up.

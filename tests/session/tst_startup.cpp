@@ -149,10 +149,21 @@ void TestStartup::foreignDatabaseGoesBackToTheSettings()
     ScriptedPrompt prompt;
     QVERIFY(!openSharedConnection(settings, empty.baseDir(), prompt).has_value());
     QCOMPARE(prompt.shown.size(), 1);
-    QVERIFY(prompt.last().contains(u"不是本系统的数据库"_s));
-    QVERIFY(prompt.last().contains(u"手牌管理"_s));
-    QVERIFY(!prompt.last().contains(u"会员管理"_s)); // what it has is not named missing
+    const QStringList lines = prompt.last().split(u'\n');
+    QVERIFY(lines.first().contains(u"不是本系统的数据库"_s));
+    QVERIFY(lines.at(1).startsWith(u"缺少数据表: 手牌管理"_s));
+    QVERIFY(!lines.at(1).contains(u"会员管理"_s)); // what it has is not named missing
+    QVERIFY(lines.at(2).startsWith(u"缺少列: 会员管理(会员卡号"_s)); // but what that lacks is
     QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(Startup::SharedConnection)));
+
+    // Every table, but one without a column the counter writes: refused before the first action.
+    TestDatabase hollow(u"sqlite"_s);
+    hollow.db().execute(Statement(u"drop index ix_t12_4"_s));
+    hollow.db().execute(Statement(u"alter table 会员管理 drop column 卡内金额"_s));
+    settings.connectionString = hollow.connectionString();
+    prompt.shown.clear();
+    QVERIFY(!openSharedConnection(settings, hollow.baseDir(), prompt).has_value());
+    QCOMPARE(prompt.shown, QStringList{u"所选的数据库不是本系统的数据库,请选择数据库.\n缺少列: 会员管理(卡内金额)"_s});
 }
 
 void TestStartup::firstStartGetsTheDeliveredSettings()
