@@ -321,8 +321,8 @@ struct Program
         s.lineIds = bill.lineIds;
         s.arrival = bill.arrival;
         s.consumption = bill.total;
-        s.received = Checkout::applyRate(bill.total,
-                                         Checkout::rateText(Checkout::typeRate(db, member.type).value_or(1)));
+        s.rate = Checkout::rateText(Checkout::typeRate(db, member.type).value_or(1));
+        s.received = Checkout::applyRate(bill.total, s.rate);
         s.payment = Checkout::Payment::Cash;
         s.member = member;
         s.operatorName = Venue::operatorName();
