@@ -72,7 +72,7 @@ bool upgradeSharedDatabase(const Database &db, const StartupSettings &settings, 
         runAside(nullptr, u"正在升级数据库,请稍候..."_s,
                  [&] { Upgrade::run(settings.connectionString, appDir, QDateTime::currentDateTime()); });
     } catch (const Upgrade::Failed &e) {
-        prompt.message(nullptr, e.text(), Prompt::Icon::Error);
+        prompt.message(nullptr, e.text(), Prompt::Icon::Error, e.details());
         return endRun();
     }
     // Statements prepared before the tables changed are prepared again.

@@ -64,17 +64,20 @@ QString defaultOperatorName()
     return u"超级管理员"_s;
 }
 
+QStringList schemaStatements(DbKind kind)
+{
+    const Dialect d(kind);
+    QStringList statements;
+    for (const TableDef &table : Schema::tablesOf(Upgrade::programVersion()))
+        statements << d.createTable(table);
+    for (const IndexDef &index : Schema::indexes())
+        statements << d.createIndex(index);
+    return statements;
+}
+
 QString schemaScript(DbKind kind)
 {
-    switch (kind) {
-    case DbKind::Sqlite:
-        return resourceText(u":/data/schema_sqlite.sql"_s);
-    case DbKind::PostgreSql:
-        return resourceText(u":/data/schema_postgresql.sql"_s);
-    case DbKind::SqlServer:
-        return resourceText(u":/data/schema_sqlserver.sql"_s);
-    }
-    return {};
+    return schemaStatements(kind).join(u";\n\n"_s) + u";\n"_s;
 }
 
 QByteArray deliveredIni()
@@ -194,23 +197,15 @@ void addProgramTables(const Database &db)
     }
     if (wanted.isEmpty() || missing.size() > wanted.size())
         return;
-    // The statements of the schema script that name a wanted table: its creation and its indexes.
-    QString script;
-    QString statement;
-    for (const QString &line : schemaScript(db.kind()).split(u'\n')) {
-        if (line.trimmed().startsWith(u"--"_s))
-            continue;
-        statement += line + u'\n';
-        if (!line.trimmed().endsWith(u';'))
-            continue;
-        for (const QString &table : wanted) {
-            if (statement.contains(u' ' + table + u' ') || statement.contains(u' ' + table + u'('))
-                script += statement;
-        }
-        statement.clear();
-    }
+    const Dialect d = db.dialect();
     Transaction tx(db);
-    db.executeScript(script);
+    for (const QString &table : wanted) {
+        db.executeScript(d.createTable(*Schema::table(table)));
+        for (const IndexDef &index : Schema::indexes()) {
+            if (index.table == table)
+                db.executeScript(d.createIndex(index));
+        }
+    }
     tx.commit();
 }
 

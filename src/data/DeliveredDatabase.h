@@ -11,6 +11,9 @@ namespace DeliveredDatabase {
 QString defaultOperatorPassword();
 QString defaultOperatorName();
 
+// The tables of the program's version and their indexes, rendered for the kind from the schema's
+// declaration, each statement without its closing semicolon; and the same as one script.
+QStringList schemaStatements(DbKind kind);
 QString schemaScript(DbKind kind);
 // The system.ini shipped beside the executable.
 QByteArray deliveredIni();

@@ -28,8 +28,8 @@ QList<Step> buildSteps()
         Change::addTable(u"数据库版本"_s),
         // Databases of the first release made before the program limited password guesses.
         Change::addTable(u"密码错误"_s),
-        Change::addColumn(u"会员类型"_s, u"透支额度"_s, SqlValue::money(Money())),
-        Change::addColumn(u"sysinfo"_s, u"抹零限额"_s, SqlValue::money(Money::fromUnits(1))),
+        Change::addColumn(u"会员类型"_s, u"透支额度"_s),
+        Change::addColumn(u"sysinfo"_s, u"抹零限额"_s),
         // SQL Server leaves the rows already there NULL where the others give them the default.
         Change::fill(u"sysinfo"_s, u"抹零限额"_s, SqlValue::money(Money::fromUnits(1))),
     };
@@ -39,6 +39,10 @@ QList<Step> buildSteps()
     // every upgraded database has them all; one that is there is left as it is.
     for (const IndexDef &index : Schema::indexes())
         toVersion2.changes.append(Change::addIndex(index.name));
+    // Two indexes of early builds that ix_t05_6 and ix_t06_8 replaced, each a copy of the start of
+    // its successor: they only slowed every checkout down.
+    toVersion2.changes.append(Change::dropIndex(u"结帐管理"_s, u"ix_t05_1"_s));
+    toVersion2.changes.append(Change::dropIndex(u"结帐明细"_s, u"ix_t06_1"_s));
     return {toVersion2};
 }
 
@@ -64,7 +68,7 @@ void runSql(const Database &db, const QString &sql)
 {
     QSqlQuery q(db.handle());
     if (!q.exec(sql))
-        db.fail(u"数据库升级失败"_s, q.lastError().text(), sql);
+        db.fail(u"升级步骤执行失败"_s, q.lastError().text(), sql);
 }
 
 const ColumnDef &schemaColumn(const QString &table, const QString &column)
@@ -120,7 +124,7 @@ Result upgradeHeld(const Database &db, int target, const QDateTime &now, const Q
         writeVersion(db, target, now);
         tx.commit();
     } catch (const DbError &e) {
-        throw Failed(failedMessage(result.copy, e.text()));
+        throw Failed(failedMessage(result.copy, e.message()), e.details());
     }
     result.to = target;
     return result;
@@ -133,9 +137,14 @@ Change Change::addTable(const QString &table)
     return Change{Kind::AddTable, table, {}, {}, {}};
 }
 
-Change Change::addColumn(const QString &table, const QString &column, const SqlValue &defaultValue)
+Change Change::addColumn(const QString &table, const QString &column)
 {
-    return Change{Kind::AddColumn, table, column, defaultValue, {}};
+    return Change{Kind::AddColumn, table, column, {}, {}};
+}
+
+Change Change::dropIndex(const QString &table, const QString &name)
+{
+    return Change{Kind::DropIndex, table, {}, {}, name};
 }
 
 Change Change::addIndex(const QString &name)
@@ -190,7 +199,7 @@ QStringList statementsFor(const Database &db, const Change &change)
         const ColumnDef &column = schemaColumn(change.table, change.column);
         if (hasColumn(db, change.table, column.name))
             return {};
-        return {d.addColumn(change.table, column, change.value)};
+        return {d.addColumn(change.table, column)};
     }
     case Change::Kind::AddIndex: {
         const QList<IndexDef> &all = Schema::indexes();
@@ -200,6 +209,8 @@ QStringList statementsFor(const Database &db, const Change &change)
             throw DbError(u"数据库升级失败"_s, u"本程序不认识索引 "_s + change.index);
         return {d.createIndexIfMissing(*it)};
     }
+    case Change::Kind::DropIndex:
+        return {d.dropIndexIfExists(change.table, change.index)};
     case Change::Kind::Fill: {
         const QString column = quoteIdentifier(change.column);
         return {u"UPDATE "_s + quoteIdentifier(change.table) + u" SET "_s + column + u" = "_s +
@@ -227,7 +238,7 @@ QString tooNewMessage(int stored, int program)
         program);
 }
 
-Failed::Failed(const QString &message) : Refusal(message) {}
+Failed::Failed(const QString &message, QString details) : Refusal(message), m_details(std::move(details)) {}
 
 Result run(const QString &connectionString, const QString &baseDir, const QDateTime &now,
            const QList<Step> &steps)
@@ -240,7 +251,7 @@ Result run(const QString &connectionString, const QString &baseDir, const QDateT
         const Database db = Database::open(connectionString, baseDir, name);
         result = upgradeHeld(db, target, now, steps);
     } catch (const DbError &e) {
-        failure = std::make_exception_ptr(Failed(failedMessage({}, e.text())));
+        failure = std::make_exception_ptr(Failed(failedMessage({}, e.message()), e.details()));
     } catch (...) {
         failure = std::current_exception();
     }

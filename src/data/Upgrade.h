@@ -30,21 +30,24 @@ struct Change
         AddTable,
         AddColumn,
         AddIndex,
+        DropIndex,
         Fill
     };
 
     Kind kind = Kind::AddTable;
     QString table;
     QString column; // AddColumn, Fill: a column of the table in the schema
-    SqlValue value; // AddColumn: the column's default; Fill: what rows holding NULL there get
-    QString index;  // AddIndex: an index of the schema
+    SqlValue value; // Fill: what rows holding NULL there get
+    QString index;  // AddIndex: an index of the schema; DropIndex: an index of the table
 
     // The table as the schema defines it, when the database lacks it.
     static Change addTable(const QString &table);
-    // The column as the schema defines it (name and kind), with its default, when the table lacks it.
-    static Change addColumn(const QString &table, const QString &column, const SqlValue &defaultValue);
+    // The column as the schema defines it (name, kind, default), when the table lacks it.
+    static Change addColumn(const QString &table, const QString &column);
     // The index of the schema with that name, when no index of that name exists.
     static Change addIndex(const QString &name);
+    // An index of the table the program no longer has, where it exists.
+    static Change dropIndex(const QString &table, const QString &name);
     // Every row whose column is NULL gets the value.
     static Change fill(const QString &table, const QString &column, const SqlValue &value);
 };
@@ -77,11 +80,16 @@ QString question(DbKind kind);
 // A database of a newer program is not worked on.
 QString tooNewMessage(int stored, int program);
 
-// Refused upgrades and failed ones alike; the message says what became of the database.
+// Refused upgrades and failed ones alike; the message says what became of the database, the
+// details hold the driver's own words and the statement that failed, when there are any.
 class Failed : public Refusal
 {
 public:
-    explicit Failed(const QString &message);
+    explicit Failed(const QString &message, QString details = {});
+    const QString &details() const { return m_details; }
+
+private:
+    QString m_details;
 };
 
 struct Result

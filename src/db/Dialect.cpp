@@ -138,38 +138,87 @@ QString Dialect::literal(const SqlValue &value) const
     return {};
 }
 
+QString Dialect::columnDefinition(const ColumnDef &column) const
+{
+    QString sql = quoteIdentifier(column.name) + u' ';
+    if (column.key && m_kind == DbKind::SqlServer)
+        // Tag numbers compare case- and accent-sensitively, as on the other kinds; a unique
+        // nvarchar must be short enough for SQL Server's index key.
+        sql += u"nvarchar(50) COLLATE Chinese_PRC_BIN2"_s;
+    else
+        sql += columnType(column.kind);
+    if (column.key)
+        sql += u" NOT NULL UNIQUE"_s;
+    else if (column.kind == ColumnKind::Boolean)
+        sql += u" NOT NULL"_s;
+    if (!column.defaultValue.isNull())
+        sql += u" DEFAULT "_s + literal(column.defaultValue);
+    return sql;
+}
+
 QString Dialect::createTable(const TableDef &table) const
 {
     QStringList columns;
     for (const ColumnDef &c : table.columns)
-        columns << u"  "_s + quoteIdentifier(c.name) + u' ' + columnType(c.kind);
+        columns << u"  "_s + columnDefinition(c);
     return u"CREATE TABLE "_s + quoteIdentifier(table.name) + u" (\n"_s + columns.join(u",\n"_s) + u"\n)"_s;
 }
 
-QString Dialect::addColumn(const QString &table, const ColumnDef &column, const SqlValue &defaultValue) const
+QString Dialect::addColumn(const QString &table, const ColumnDef &column) const
 {
     // SQL Server's "add" takes no "column".
     const QString add = m_kind == DbKind::SqlServer ? u" ADD "_s : u" ADD COLUMN "_s;
-    QString sql = u"ALTER TABLE "_s + quoteIdentifier(table) + add + quoteIdentifier(column.name) + u' ' +
-                  columnType(column.kind);
-    if (!defaultValue.isNull())
-        sql += u" DEFAULT "_s + literal(defaultValue);
-    return sql;
+    return u"ALTER TABLE "_s + quoteIdentifier(table) + add + columnDefinition(column);
 }
 
-QString Dialect::createIndexIfMissing(const IndexDef &index) const
+namespace {
+
+QString indexBody(const Dialect &d, const IndexDef &index)
 {
     QStringList columns;
     for (const QString &c : index.columns)
         columns << quoteIdentifier(c);
     // SQLite ends every index with the row number already.
-    if (index.endsWithRowNumber && m_kind != DbKind::Sqlite)
+    if (index.endsWithRowNumber && d.kind() != DbKind::Sqlite)
         columns << quoteIdentifier(Schema::rowNumberColumn(index.table).toLower());
-    const QString create = (index.unique ? u"CREATE UNIQUE INDEX "_s : u"CREATE INDEX "_s);
-    const QString rest = quoteIdentifier(index.name) + u" ON "_s + quoteIdentifier(index.table) + u" ("_s +
-                         columns.join(u", "_s) + u')';
+    return quoteIdentifier(index.name) + u" ON "_s + quoteIdentifier(index.table) + u" ("_s + columns.join(u", "_s) +
+           u')';
+}
+
+QString createWord(const IndexDef &index)
+{
+    return index.unique ? u"CREATE UNIQUE INDEX "_s : u"CREATE INDEX "_s;
+}
+
+} // namespace
+
+QString Dialect::createIndex(const IndexDef &index) const
+{
+    return createWord(index) + indexBody(*this, index);
+}
+
+QString Dialect::createIndexIfMissing(const IndexDef &index) const
+{
     if (m_kind != DbKind::SqlServer)
-        return create + u"IF NOT EXISTS "_s + rest;
+        return createWord(index) + u"IF NOT EXISTS "_s + indexBody(*this, index);
     return u"IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = "_s + literal(SqlValue::text(index.name)) +
-           u" AND object_id = OBJECT_ID("_s + literal(SqlValue::text(index.table)) + u")) "_s + create + rest;
+           u" AND object_id = OBJECT_ID("_s + literal(SqlValue::text(index.table)) + u")) "_s + createIndex(index);
+}
+
+QString Dialect::dropIndexIfExists(const QString &table, const QString &index) const
+{
+    // SQL Server names an index within its table.
+    if (m_kind == DbKind::SqlServer)
+        return u"DROP INDEX IF EXISTS "_s + quoteIdentifier(index) + u" ON "_s + quoteIdentifier(table);
+    return u"DROP INDEX IF EXISTS "_s + quoteIdentifier(index);
+}
+
+QString Dialect::SqlTextQuote() const
+{
+    return m_kind == DbKind::Sqlite ? u"\""_s : u"'"_s;
+}
+
+QString Dialect::SqlDateQuote() const
+{
+    return m_kind == DbKind::Sqlite ? u"#"_s : u"'"_s;
 }

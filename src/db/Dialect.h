@@ -50,19 +50,31 @@ public:
     // the whole file from their start.
     QString upgradeLock() const;
 
-    // Definitions, for the changes an upgrade makes. The column types are the ones the delivered
-    // tables are made with: money INTEGER ten-thousandths on SQLite, numeric(19,4) on
-    // PostgreSQL, money on SQL Server.
+    // Definitions, rendered from the schema's declaration when a database is made or upgraded.
+    // The column types: money INTEGER ten-thousandths on SQLite, numeric(19,4) on PostgreSQL,
+    // money on SQL Server; date-times TEXT "yyyy-MM-dd hh:mm:ss" on SQLite.
     QString columnType(ColumnKind kind) const;
+    // A column as it stands in a table's definition: name, type, NOT NULL and UNIQUE for a key
+    // and for permissions, and its default.
+    QString columnDefinition(const ColumnDef &column) const;
     // A constant as it stands in a definition (a column's default), in the form the kind stores
     // it: money of 1 is 10000 on SQLite and 1.0000 on the servers.
     QString literal(const SqlValue &value) const;
     QString createTable(const TableDef &table) const;
-    // A column added to an existing table; rows already there read the default on SQLite and
-    // PostgreSQL, NULL on SQL Server (an upgrade fills them).
-    QString addColumn(const QString &table, const ColumnDef &column, const SqlValue &defaultValue) const;
-    // An index, made only when no index of that name exists.
+    // A column added to an existing table, with its declared default; rows already there read the
+    // default on SQLite and PostgreSQL, NULL on SQL Server unless the column is never empty (an
+    // upgrade fills them).
+    QString addColumn(const QString &table, const ColumnDef &column) const;
+    QString createIndex(const IndexDef &index) const;
+    // The same, made only when no index of that name exists.
     QString createIndexIfMissing(const IndexDef &index) const;
+    // An index the program no longer uses, dropped where it exists.
+    QString dropIndexIfExists(const QString &table, const QString &index) const;
+
+    // The delimiters that stand around text and dates in the SQL text the operator is shown: the
+    // embedded database's are the local file's of old (" and #), a server's the quote (').
+    QString SqlTextQuote() const;
+    QString SqlDateQuote() const;
 
 private:
     DbKind m_kind;

@@ -6,6 +6,44 @@ namespace {
 
 using K = ColumnKind;
 
+// A column whose value names its row.
+ColumnDef key(const QString &name)
+{
+    return ColumnDef{name, K::Text, 1, {}, true};
+}
+
+// The default every column of its kind gets unless it declares its own.
+SqlValue kindDefault(ColumnKind kind)
+{
+    switch (kind) {
+    case K::Integer:
+        return SqlValue::integer(0);
+    case K::Money:
+        return SqlValue::money(Money());
+    case K::Factor:
+        return SqlValue::real(1);
+    case K::Boolean:
+        return SqlValue::boolean(false);
+    case K::Text:
+    case K::DateTime:
+    case K::Date:
+    case K::RowNumber:
+        break;
+    }
+    return {};
+}
+
+QList<TableDef> withDefaults(QList<TableDef> tables)
+{
+    for (TableDef &t : tables) {
+        for (ColumnDef &c : t.columns) {
+            if (c.defaultValue.isNull())
+                c.defaultValue = kindDefault(c.kind);
+        }
+    }
+    return tables;
+}
+
 QList<TableDef> buildTables()
 {
     // Tables whose rows are edited or deleted one at a time from a list carry a row
@@ -14,7 +52,7 @@ QList<TableDef> buildTables()
     return {
         {u"手牌管理"_s,
          {{u"id"_s, K::RowNumber},
-          {u"手牌号码"_s, K::Text},
+          key(u"手牌号码"_s),
           {u"所属包厢"_s, K::Text},
           {u"手牌状态"_s, K::Text},
           {u"所在位置"_s, K::Text},
@@ -187,7 +225,7 @@ QList<TableDef> buildTables()
           {u"tel"_s, K::Text},
           {u"add"_s, K::Text},
           // how much change a cashier may wipe off a bill
-          {u"抹零限额"_s, K::Money, 2}}},
+          {u"抹零限额"_s, K::Money, 2, SqlValue::money(Money::fromUnits(1))}}},
         // One row: the version of the database's tables and when it was last upgraded.
         {u"数据库版本"_s, {{u"版本"_s, K::Integer}, {u"升级时间"_s, K::DateTime}}, 2},
     };
@@ -273,7 +311,7 @@ QList<TableDef> tablesOf(int version)
 
 const QList<TableDef> &tables()
 {
-    static const QList<TableDef> all = buildTables();
+    static const QList<TableDef> all = withDefaults(buildTables());
     return all;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
-// What the program knows of its tables: every column and the kind of value it holds.
-// The data layer reads money and date-time columns by it; search boxes check typed
-// column names against it; the upgrade of an older database adds what it lacks from it.
+// What the program knows of its tables, declared once: every column with the kind of value it
+// holds and its default, the tables' unique keys, and the indexes. The dialect renders the tables
+// and indexes for each database kind from it when a database is made or upgraded; the data layer
+// reads money and date-time columns by it; search boxes check typed column names against it.
 //
 // Versions: a database records the version of its tables in 数据库版本 (a database without that
 // table is of version 1). Every table and column says the version it arrived in (`since`), so
 // that a database of an earlier version is held only to what that version had.
+
+#include "db/SqlValue.h"
 
 #include <QList>
 #include <QString>
@@ -18,6 +21,11 @@ struct ColumnDef
     QString name;
     ColumnKind kind;
     int since = 1; // the database version that added the column
+    // What a row gets when an insert leaves the column out; NULL for none. Unless a column says
+    // otherwise, numbers and money start at nought, rates at one and permissions off.
+    SqlValue defaultValue = {};
+    // The column names its row: never empty, never the same in two rows (a tag's number).
+    bool key = false;
 };
 
 struct TableDef

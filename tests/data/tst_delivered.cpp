@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -46,8 +48,8 @@ private slots:
     void creationRefusesADatabaseWithTheTables();
     void createAtMakesANewFileAndRefusesAnExistingOne();
     void createAtLeavesNoFileWhenItFails();
-    void serverScriptsDefineEveryColumn_data();
-    void serverScriptsDefineEveryColumn();
+    void aRowLeftOutReadsTheDeclaredDefaults_data() { TestDatabase::addKindRows(); }
+    void aRowLeftOutReadsTheDeclaredDefaults();
 };
 
 void TestDelivered::everyTableHasExactlyItsColumns()
@@ -143,36 +145,61 @@ void TestDelivered::createAtLeavesNoFileWhenItFails()
                                              dir.path()));
 }
 
-void TestDelivered::serverScriptsDefineEveryColumn_data()
+void TestDelivered::aRowLeftOutReadsTheDeclaredDefaults()
 {
-    QTest::addColumn<int>("kind");
-    QTest::newRow("sqlite") << int(DbKind::Sqlite);
-    QTest::newRow("postgresql") << int(DbKind::PostgreSql);
-    QTest::newRow("sqlserver") << int(DbKind::SqlServer);
-}
-
-void TestDelivered::serverScriptsDefineEveryColumn()
-{
-    // SQL Server is not started here; its script is at least held to the same tables and
-    // columns as the two that the tests run.
-    QFETCH(int, kind);
-    const QString script = DeliveredDatabase::schemaScript(DbKind(kind));
+    // What the database made from the declaration does with a row whose columns an insert leaves
+    // out: each column reads its declared default, in the column's own kind, or NULL; and a tag's
+    // number may be neither empty nor taken twice.
+    QFETCH(QString, kind);
+    TestDatabase t(kind);
+    const Database &db = t.db();
     for (const TableDef &table : Schema::tables()) {
-        const QRegularExpression block(u"CREATE TABLE "_s + QRegularExpression::escape(table.name)
-                                       + u" \\((.*?)\\n\\);"_s,
-                                       QRegularExpression::DotMatchesEverythingOption);
-        const QRegularExpressionMatch m = block.match(script);
-        QVERIFY2(m.hasMatch(), qPrintable(table.name));
-        QStringList columns;
-        for (const QString &line : m.captured(1).split(u'\n', Qt::SkipEmptyParts))
-            columns << line.trimmed().section(u' ', 0, 0).remove(u'"').remove(u'[').remove(u']');
-        QStringList known;
-        for (const ColumnDef &c : table.columns)
-            known << c.name;
-        QCOMPARE(columns, known);
+        const QString name = quoteIdentifier(table.name);
+        db.execute(Statement(u"delete from "_s + name));
+        const bool keyed = std::any_of(table.columns.cbegin(), table.columns.cend(),
+                                       [](const ColumnDef &c) { return c.key; });
+        db.execute(keyed ? Statement(u"insert into "_s + name + u" (手牌号码) values ('A01')"_s)
+                         : Statement(u"insert into "_s + name + u" default values"_s));
+        Cursor row = db.query(Statement(u"select * from "_s + name));
+        QVERIFY(row.next());
+        for (const ColumnDef &c : table.columns) {
+            const QString where = table.name + u'.' + c.name;
+            const QVariant stored = row.raw(c.name);
+            const SqlValue &declared = c.defaultValue;
+            if (c.kind == ColumnKind::RowNumber || c.key) {
+                QVERIFY2(!stored.isNull(), qPrintable(where));
+                continue;
+            }
+            QCOMPARE_EQ(stored.isNull(), declared.isNull());
+            switch (declared.kind()) {
+            case SqlValue::Kind::Null:
+                break;
+            case SqlValue::Kind::Money:
+                QCOMPARE_EQ(db.moneyFrom(stored), declared.moneyValue());
+                break;
+            case SqlValue::Kind::Integer:
+                QCOMPARE_EQ(stored.toLongLong(), declared.integerValue());
+                break;
+            case SqlValue::Kind::Real:
+                QCOMPARE_EQ(stored.toDouble(), declared.realValue());
+                break;
+            case SqlValue::Kind::Boolean:
+                QCOMPARE_EQ(db.booleanFrom(stored), declared.booleanValue());
+                break;
+            default:
+                QFAIL(qPrintable(u"a default this test does not read: "_s + where));
+            }
+        }
+        QVERIFY(!row.next());
+        if (keyed) {
+            for (const char *again : {"insert into 手牌管理 (手牌号码) values ('A01')",
+                                      "insert into 手牌管理 (所属包厢) values ('大厅')"})
+                QVERIFY_THROWS_EXCEPTION(DbError, db.execute(Statement(QString::fromUtf8(again))));
+            // Tag numbers differing only in case are two tags on every kind.
+            db.execute(Statement(u"insert into 手牌管理 (手牌号码) values ('a01')"_s));
+        }
     }
-    QVERIFY(script.contains(u"PRIMARY KEY"_s));
-    QVERIFY(script.count(u"CREATE INDEX"_s) >= 20);
+    QCOMPARE(db.moneyFrom(db.scalar(Statement(u"select 抹零限额 from sysinfo"_s))), Money::fromUnits(1));
 }
 
 QTEST_GUILESS_MAIN(TestDelivered)

@@ -42,6 +42,9 @@ void makeVersion1(const Database &db)
 {
     for (const QString &index : AddedIndexes)
         run(db, u"drop index "_s + index);
+    // Early builds of the first release had these, since replaced.
+    run(db, u"create index ix_t05_1 on 结帐管理 (状态, 结帐时间, 实收金额)"_s);
+    run(db, u"create index ix_t06_1 on 结帐明细 (状态, 消费项目, 消费数量, 消费金额)"_s);
     run(db, u"drop table 密码错误"_s);
     run(db, u"drop table 数据库版本"_s);
     run(db, u"alter table 会员类型 drop column 透支额度"_s);
@@ -193,25 +196,35 @@ QStringList indexNames(const Database &db)
     return names;
 }
 
-// The definitions of the tables and indexes, as the database itself states them.
+// The tables, columns and indexes as the database itself states them: for every column its type,
+// whether it may be empty and its default, in the table's order; for every index its table,
+// columns and uniqueness.
 QStringList definitions(const Database &db)
 {
     QStringList defs;
+    auto add = [&](const QString &sql) {
+        Cursor c = db.query(Statement(sql));
+        while (c.next())
+            defs << c.raw(0).toString();
+    };
     if (db.kind() == DbKind::Sqlite) {
-        Cursor c = db.query(
-            Statement(u"select type || ' ' || name || ' ' || coalesce(sql, '') from sqlite_master"_s));
-        while (c.next())
-            defs << c.raw(0).toString();
+        add(u"select m.name || '.' || c.name || ' ' || c.type || ' notnull=' || c.\"notnull\" || ' default=' || "
+            "coalesce(c.dflt_value, '-') || ' pk=' || c.pk "
+            "from sqlite_master m, pragma_table_info(m.name) c where m.type = 'table' "
+            "order by m.name, c.cid"_s);
+        add(u"select 'index ' || l.name || ' on ' || m.name || ' unique=' || l.\"unique\" || ' (' || "
+            "(select group_concat(i.name, ', ') from (select name from pragma_index_info(l.name) order by seqno) i) "
+            "|| ')' from sqlite_master m, pragma_index_list(m.name) l where m.type = 'table' "
+            "order by m.name, l.name"_s);
     } else {
-        Cursor c =
-            db.query(Statement(u"select table_name || '.' || column_name || ' ' || data_type || ' ' || "
-                               u"coalesce(column_default, '') "
-                               "from information_schema.columns where table_schema = 'public' "
-                               "union all select indexdef from pg_indexes where schemaname = 'public'"_s));
-        while (c.next())
-            defs << c.raw(0).toString();
+        add(u"select table_name || '.' || column_name || ' ' || data_type || "
+            "coalesce('(' || numeric_precision || ',' || numeric_scale || ')', '') || "
+            "coalesce(' precision ' || datetime_precision, '') || ' nullable=' || is_nullable || "
+            "' default=' || coalesce(column_default, '-') "
+            "from information_schema.columns where table_schema = 'public' "
+            "order by table_name, ordinal_position"_s);
+        add(u"select indexdef from pg_indexes where schemaname = 'public' order by indexname"_s);
     }
-    defs.sort();
     return defs;
 }
 
@@ -277,8 +290,6 @@ private slots:
     void twoCountersStartingAtOnceUpgradeOnce();
     void definitionsRenderPerKind_data();
     void definitionsRenderPerKind();
-    void theDeclaredIndexesAreTheScriptsIndexes_data();
-    void theDeclaredIndexesAreTheScriptsIndexes();
 };
 
 void TestUpgrade::aVersion1DatabaseReachesTheProgramsVersionKeepingEveryRow()
@@ -304,11 +315,16 @@ void TestUpgrade::aVersion1DatabaseReachesTheProgramsVersionKeepingEveryRow()
     QCOMPARE(Upgrade::programVersion(), 2);
     QVERIFY(DeliveredDatabase::missingTables(db).isEmpty());
     QCOMPARE(db.scalar(Statement(u"select count(*) from 数据库版本"_s)).toInt(), 1);
-    QStringList declared;
-    for (const IndexDef &index : Schema::indexes())
-        declared << index.name;
-    declared.sort();
-    QCOMPARE(indexNames(db), declared);
+    // Upgraded, it is the database the program makes today, definition for definition.
+    {
+        TestDatabase fresh(kind);
+        QCOMPARE(definitions(db), definitions(fresh.db()));
+        QStringList declared;
+        for (const IndexDef &index : Schema::indexes())
+            declared << index.name;
+        declared.sort();
+        QCOMPARE(indexNames(fresh.db()), declared);
+    }
     // The new columns read their defaults in the rows already there, as money.
     Cursor types = db.query(Statement(u"select 透支额度 from 会员类型"_s));
     int typeRows = 0;
@@ -358,15 +374,18 @@ void TestUpgrade::aFailingStepLeavesTheDatabaseAsItWas()
     // table, column and index was made.
     QList<Upgrade::Step> steps = Upgrade::steps();
     steps.last().changes.append(Upgrade::Change::fill(u"会员管理"_s, u"没有的字段"_s, SqlValue::integer(1)));
-    QString message;
+    QString message, details;
     try {
         Upgrade::run(t.connectionString(), t.baseDir(), at(2024, 5, 6, 7), steps);
         QFAIL("the failing step was not reported");
     } catch (const Upgrade::Failed &e) {
         message = e.text();
+        details = e.details();
     }
     QVERIFY2(message.startsWith(u"数据库升级失败，数据库没有改动。"_s), qPrintable(message));
-    QVERIFY2(message.contains(u"没有的字段"_s), qPrintable(message)); // the failed statement's words
+    // The failed statement and the driver's words go behind the details button.
+    QVERIFY2(!message.contains(u"没有的字段"_s), qPrintable(message));
+    QVERIFY2(details.contains(u"没有的字段"_s), qPrintable(details));
     compareUnchanged(t.db(), before);
     QCOMPARE(Upgrade::storedVersion(t.db()), 1);
     if (kind == u"sqlite"_s) {
@@ -482,66 +501,49 @@ void TestUpgrade::twoCountersStartingAtOnceUpgradeOnce()
 void TestUpgrade::definitionsRenderPerKind_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("money");     // a column of money with the default 1
-    QTest::addColumn<QString>("reordered"); // ix_t06_5, which keeps rows in the order added
-    QTest::addColumn<QString>("table");     // 数据库版本
+    QTest::addColumn<QString>("money");      // a column of money with the default 1
+    QTest::addColumn<QString>("permission"); // a permission: never empty, off
+    QTest::addColumn<QString>("reordered");  // ix_t06_5, which keeps rows in the order added
+    QTest::addColumn<QString>("tags");       // 手牌管理: a row number and a key
+    const QString tail = u"  所属包厢 %1,\n  手牌状态 %1,\n  所在位置 %1,\n  包厢性质 %1\n)"_s;
     QTest::newRow("sqlite") << int(DbKind::Sqlite)
                             << u"ALTER TABLE sysinfo ADD COLUMN 抹零限额 INTEGER DEFAULT 10000"_s
+                            << u"ALTER TABLE 管理员 ADD COLUMN 免单 INTEGER NOT NULL DEFAULT 0"_s
                             << u"CREATE INDEX IF NOT EXISTS ix_t06_5 ON 结帐明细 (消费项目)"_s
-                            << u"CREATE TABLE 数据库版本 (\n  版本 INTEGER,\n  升级时间 TEXT\n)"_s;
+                            << u"CREATE TABLE 手牌管理 (\n  id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                               "  手牌号码 TEXT NOT NULL UNIQUE,\n"_s + tail.arg(u"TEXT"_s);
     QTest::newRow("postgresql")
-        << int(DbKind::PostgreSql)
-        << u"ALTER TABLE sysinfo ADD COLUMN 抹零限额 numeric(19,4) DEFAULT 1.0000"_s
+        << int(DbKind::PostgreSql) << u"ALTER TABLE sysinfo ADD COLUMN 抹零限额 numeric(19,4) DEFAULT 1.0000"_s
+        << u"ALTER TABLE 管理员 ADD COLUMN 免单 boolean NOT NULL DEFAULT false"_s
         << u"CREATE INDEX IF NOT EXISTS ix_t06_5 ON 结帐明细 (消费项目, id)"_s
-        << u"CREATE TABLE 数据库版本 (\n  版本 integer,\n  升级时间 timestamp(0)\n)"_s;
+        << u"CREATE TABLE 手牌管理 (\n  id serial PRIMARY KEY,\n  手牌号码 text NOT NULL UNIQUE,\n"_s +
+               tail.arg(u"text"_s);
     QTest::newRow("sqlserver")
         << int(DbKind::SqlServer) << u"ALTER TABLE sysinfo ADD 抹零限额 money DEFAULT 1.0000"_s
+        << u"ALTER TABLE 管理员 ADD 免单 bit NOT NULL DEFAULT 0"_s
         << u"IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = N'ix_t06_5' AND object_id = "
            "OBJECT_ID(N'结帐明细')) CREATE INDEX ix_t06_5 ON 结帐明细 (消费项目, id)"_s
-        << u"CREATE TABLE 数据库版本 (\n  版本 int,\n  升级时间 datetime\n)"_s;
+        << u"CREATE TABLE 手牌管理 (\n  id int IDENTITY(1,1) PRIMARY KEY,\n"
+           "  手牌号码 nvarchar(50) COLLATE Chinese_PRC_BIN2 NOT NULL UNIQUE,\n"_s +
+               tail.arg(u"nvarchar(255)"_s);
 }
 
 void TestUpgrade::definitionsRenderPerKind()
 {
-    // SQL Server is not started by the tests; what it would be sent is held to this.
+    // SQL Server is not started by the tests; what it would be sent is held to this. The other
+    // two kinds are held to what their databases report back (definitions()).
     QFETCH(int, kind);
     QFETCH(QString, money);
+    QFETCH(QString, permission);
     QFETCH(QString, reordered);
-    QFETCH(QString, table);
+    QFETCH(QString, tags);
     const Dialect d{DbKind(kind)};
-    QCOMPARE(d.addColumn(u"sysinfo"_s, *Schema::column(u"sysinfo"_s, u"抹零限额"_s),
-                         SqlValue::money(Money::fromUnits(1))),
-             money);
+    QCOMPARE(d.addColumn(u"sysinfo"_s, *Schema::column(u"sysinfo"_s, u"抹零限额"_s)), money);
+    QCOMPARE(d.addColumn(u"管理员"_s, *Schema::column(u"管理员"_s, u"免单"_s)), permission);
     const auto ix = std::find_if(Schema::indexes().cbegin(), Schema::indexes().cend(),
                                  [](const IndexDef &i) { return i.name == u"ix_t06_5"_s; });
     QCOMPARE(d.createIndexIfMissing(*ix), reordered);
-    QCOMPARE(d.createTable(*Schema::table(u"数据库版本"_s)), table);
-}
-
-void TestUpgrade::theDeclaredIndexesAreTheScriptsIndexes_data()
-{
-    QTest::addColumn<int>("kind");
-    QTest::newRow("sqlite") << int(DbKind::Sqlite);
-    QTest::newRow("postgresql") << int(DbKind::PostgreSql);
-    QTest::newRow("sqlserver") << int(DbKind::SqlServer);
-}
-
-void TestUpgrade::theDeclaredIndexesAreTheScriptsIndexes()
-{
-    // The upgrade makes the indexes a new database gets from its script: the same names, tables,
-    // columns and uniqueness, in the same order.
-    QFETCH(int, kind);
-    const Dialect d{DbKind(kind)};
-    QStringList scripted, declared;
-    const QRegularExpression line(u"^CREATE (UNIQUE )?INDEX .*;$"_s, QRegularExpression::MultilineOption);
-    for (auto it = line.globalMatch(DeliveredDatabase::schemaScript(DbKind(kind))); it.hasNext();)
-        scripted << it.next().captured(0).chopped(1);
-    for (const IndexDef &index : Schema::indexes())
-        declared << d.createIndexIfMissing(index);
-    // What a declaration renders, less the test for an existing one, is the script's statement.
-    for (QString &s : declared)
-        s.remove(QRegularExpression(u"^IF NOT EXISTS \\(.*\\)\\) "_s)).remove(u"IF NOT EXISTS "_s);
-    QCOMPARE(declared, scripted);
+    QCOMPARE(d.createTable(*Schema::table(u"手牌管理"_s)), tags);
 }
 
 QTEST_MAIN(TestUpgrade)
