@@ -177,7 +177,7 @@ QList<ScreenEntry> buildEntries()
                [](const ScreenContext &ctx, const BoardSelection &, QWidget *parent) {
                    // The choice is stored in system.ini for the next start; the run keeps its own.
                    IniFile ini(ctx.session.iniPath());
-                   TSetDataFm form(ini, ctx.session.databaseKind(), ctx.prompt, parent);
+                   TSetDataFm form(ini, ctx.session.DatabaseKind(), ctx.prompt, parent);
                    return form.exec();
                }),
 
@@ -298,9 +298,9 @@ std::optional<Permission> missingPermission(const ScreenEntry &entry, const Boar
     return std::nullopt;
 }
 
-void openDatabaseSettingsAtStart(IniFile &ini, const QString &databaseKind, Prompt &prompt)
+void openDatabaseSettingsAtStart(IniFile &ini, std::optional<DatabasePlace> place, Prompt &prompt)
 {
-    TSetDataFm form(ini, databaseKind, prompt);
+    TSetDataFm form(ini, place, prompt);
     form.exec();
 }
 

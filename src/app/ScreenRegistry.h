@@ -93,6 +93,6 @@ std::optional<Permission> missingPermission(const ScreenEntry &entry, const Boar
 
 // The database settings screen at start-up, when the database named in system.ini cannot be
 // opened and there is no run yet.
-void openDatabaseSettingsAtStart(IniFile &ini, const QString &databaseKind, Prompt &prompt);
+void openDatabaseSettingsAtStart(IniFile &ini, std::optional<DatabasePlace> place, Prompt &prompt);
 
 } // namespace ScreenRegistry

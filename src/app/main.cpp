@@ -50,7 +50,7 @@ std::optional<RunState> startRun(const QString &appDir, Prompt &prompt)
         if (!upgradeSharedDatabase(run.db, run.settings, appDir, prompt))
             return std::nullopt;
     } else {
-        ScreenRegistry::openDatabaseSettingsAtStart(run.ini, run.settings.databaseKind, prompt);
+        ScreenRegistry::openDatabaseSettingsAtStart(run.ini, run.settings.place, prompt);
     }
     // The login's "启动IC读卡器" option is off unless the venue switches its reader on here.
     run.startCardReader = run.ini.read(u"card"_s, u"StartReader"_s) == u"1"_s;

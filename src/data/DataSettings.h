@@ -10,9 +10,6 @@
 // The servers the program runs on; stored as `ServerKind` in section part1.
 enum class ServerKind { PostgreSql, SqlServer };
 
-// What `abc` says at the next start: the local file ("a") or a server ("s").
-enum class DatabasePlace { LocalFile, Server };
-
 // The four boxes of the server group, as the operator typed them.
 struct ServerLogin
 {

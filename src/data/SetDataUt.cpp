@@ -17,9 +17,9 @@ QString restartMessage()
 
 } // namespace
 
-TSetDataFm::TSetDataFm(IniFile &ini, const QString &databaseKind, Prompt &prompt, QWidget *parent)
+TSetDataFm::TSetDataFm(IniFile &ini, std::optional<DatabasePlace> place, Prompt &prompt, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TSetDataFm>()), m_prompt(prompt),
-      m_databaseKind(databaseKind), m_settings(ini)
+      m_place(place), m_settings(ini)
 {
     m_ui->setupUi(this);
     // Kept for whoever looks into the settings; the screen stores the tested string, not this one.
@@ -55,9 +55,9 @@ void TSetDataFm::selectStartupKind()
     m_ui->serverGroup->setEnabled(false);
     m_ui->saveButton->setEnabled(false);
 
-    if (m_databaseKind == u"a"_s)
+    if (m_place == DatabasePlace::LocalFile)
         m_ui->localRadio->setChecked(true);
-    else if (m_databaseKind == u"s"_s)
+    else if (m_place == DatabasePlace::Server)
         m_ui->serverRadio->setChecked(true);
 }
 

@@ -19,8 +19,9 @@ class TSetDataFm : public QDialog
     Q_OBJECT
 
 public:
-    // databaseKind is `abc` as read at start-up; it, not the last saved one, picks the button.
-    TSetDataFm(IniFile &ini, const QString &databaseKind, Prompt &prompt, QWidget *parent = nullptr);
+    // place is `abc` as read at start-up; it, not the last saved one, picks the button (neither
+    // when it named no place).
+    TSetDataFm(IniFile &ini, std::optional<DatabasePlace> place, Prompt &prompt, QWidget *parent = nullptr);
     ~TSetDataFm() override;
 
     // The operator's closing answer; "退出", Escape and the close box all come here.
@@ -42,6 +43,6 @@ private:
 
     std::unique_ptr<Ui::TSetDataFm> m_ui;
     Prompt &m_prompt;
-    QString m_databaseKind;
+    std::optional<DatabasePlace> m_place;
     DataSettings m_settings;
 };

@@ -6,6 +6,10 @@
 
 enum class DbKind { Sqlite, PostgreSql, SqlServer };
 
+// Where system.ini's `abc` says the data is kept: the local file ("a") or a server ("s"). The word
+// is turned into this where system.ini is read; any other word names neither.
+enum class DatabasePlace { LocalFile, Server };
+
 class ConnectionString
 {
 public:

@@ -213,12 +213,16 @@ QString Dialect::dropIndexIfExists(const QString &table, const QString &index) c
     return u"DROP INDEX IF EXISTS "_s + quoteIdentifier(index);
 }
 
-QString Dialect::SqlTextQuote() const
+QString SqlTextQuote(std::optional<DatabasePlace> place)
 {
-    return m_kind == DbKind::Sqlite ? u"\""_s : u"'"_s;
+    if (!place)
+        return {};
+    return *place == DatabasePlace::Server ? u"'"_s : u"\""_s;
 }
 
-QString Dialect::SqlDateQuote() const
+QString SqlDateQuote(std::optional<DatabasePlace> place)
 {
-    return m_kind == DbKind::Sqlite ? u"#"_s : u"'"_s;
+    if (!place)
+        return {};
+    return *place == DatabasePlace::Server ? u"'"_s : u"#"_s;
 }

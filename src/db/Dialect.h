@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QtCore/qnamespace.h>
+#include <optional>
 #include <utility>
 
 class Dialect
@@ -71,11 +72,12 @@ public:
     // An index the program no longer uses, dropped where it exists.
     QString dropIndexIfExists(const QString &table, const QString &index) const;
 
-    // The delimiters that stand around text and dates in the SQL text the operator is shown: the
-    // embedded database's are the local file's of old (" and #), a server's the quote (').
-    QString SqlTextQuote() const;
-    QString SqlDateQuote() const;
-
 private:
     DbKind m_kind;
 };
+
+// The delimiters that stand around text and dates in the SQL text the operator is shown, by where
+// system.ini keeps the data: the local file's (" and #), a server's (' and '); none when it names
+// neither place.
+QString SqlTextQuote(std::optional<DatabasePlace> place);
+QString SqlDateQuote(std::optional<DatabasePlace> place);

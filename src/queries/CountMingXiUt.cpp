@@ -2,7 +2,7 @@
 #include "ui_CountMingXiUt.h"
 
 #include "queries/BillHistory.h"
-#include "session/GgUt.h"
+#include "db/Dialect.h"
 #include "widgets/Guard.h"
 #include "widgets/PrintRows.h"
 #include "widgets/Prompt.h"
@@ -102,8 +102,8 @@ void TCountMingXiFm::search()
     });
     if (!built)
         return;
-    const QString kind = m_ctx.session.databaseKind();
-    m_ctx.prompt.message(this, statement->display(SqlTextQuote(kind), SqlDateQuote(kind)));
+    const std::optional<DatabasePlace> place = m_ctx.session.DatabaseKind();
+    m_ctx.prompt.message(this, statement->display(SqlTextQuote(place), SqlDateQuote(place)));
     const QString order = m_ui->valueEdit->text().trimmed().isEmpty() ? ConsumedAt : QString();
     guard(m_ctx.prompt, this, [&] { m_ui->detailGrid->setQuery(*statement, order); });
 }

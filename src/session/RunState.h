@@ -24,7 +24,7 @@ struct RunState
     QString shopTel;
     bool startCardReader = false; // the login's "启动IC读卡器" option; off
 
-    const QString &DatabaseKind() const { return settings.databaseKind; }
+    std::optional<DatabasePlace> DatabaseKind() const { return settings.place; }
     bool has(Permission p) const { return permissions.has(p); }
 };
 
@@ -39,8 +39,8 @@ public:
     const Permissions &permissions() const { return m_run.permissions; }
     const QString &shopName() const { return m_run.shopName; }
     const QString &shopTel() const { return m_run.shopTel; }
-    // `abc`: "a" for the local file, "s" for a server; for SqlTextQuote and SqlDateQuote.
-    const QString &databaseKind() const { return m_run.settings.databaseKind; }
+    // Where system.ini keeps the data; for SqlTextQuote and SqlDateQuote.
+    std::optional<DatabasePlace> DatabaseKind() const { return m_run.settings.place; }
     const StartupSettings &settings() const { return m_run.settings; }
     const QString &appDir() const { return m_run.appDir; }
     // The path of system.ini, for the screens that store settings for the next start.

@@ -32,7 +32,7 @@ QString dataFolder(const QString &programDir)
 void deliverDatabaseOnFirstStart(const StartupSettings &settings, const QString &appDir)
 {
     const std::optional<DbKind> kind = ConnectionString::parse(settings.connectionString).kind();
-    if (settings.databaseKind == u"s"_s || kind != DbKind::Sqlite)
+    if (settings.place == DatabasePlace::Server || kind != DbKind::Sqlite)
         return;
     const QString file = ConnectionString::parse(settings.connectionString).value(u"Data Source"_s).trimmed();
     if (file.isEmpty() || QFileInfo::exists(QDir(appDir).absoluteFilePath(file)))
@@ -53,6 +53,15 @@ bool deliverSystemIniIfMissing(const QString &appDir)
     return f.commit();
 }
 
+std::optional<DatabasePlace> placeOf(const QString &abc)
+{
+    if (abc == u"a"_s)
+        return DatabasePlace::LocalFile;
+    if (abc == u"s"_s)
+        return DatabasePlace::Server;
+    return std::nullopt;
+}
+
 StartupSettings readSettings(const IniFile &ini)
 {
     StartupSettings s;
@@ -61,9 +70,9 @@ StartupSettings readSettings(const IniFile &ini)
     s.tel = ini.read(u"KT270"_s, u"tel"_s);
     s.web = ini.read(u"KT270"_s, u"web"_s);
     s.company = ini.read(u"KT270"_s, u"Company"_s);
-    s.databaseKind = ini.read(u"part1"_s, u"abc"_s);
+    s.place = placeOf(ini.read(u"part1"_s, u"abc"_s));
     s.connectionString = ini.read(u"part1"_s, u"csaccess"_s);
-    if (s.databaseKind == u"s"_s)
+    if (s.place == DatabasePlace::Server)
         s.connectionString = ini.read(u"part1"_s, u"cs"_s);
     return s;
 }

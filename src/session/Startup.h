@@ -4,6 +4,8 @@
 #include "db/Database.h"
 #include "db/IniFile.h"
 
+#include <optional>
+
 struct StartupSettings
 {
     QString softname;
@@ -11,7 +13,8 @@ struct StartupSettings
     QString tel;
     QString web;
     QString company;
-    QString databaseKind;     // `abc`: "a" local file, "s" server; compared exactly
+    // `abc`: "a" the local file, "s" a server, compared exactly ("S" is neither).
+    std::optional<DatabasePlace> place;
     QString connectionString; // `csaccess`, or `cs` when the kind is "s"
 };
 
@@ -32,6 +35,8 @@ bool deliverSystemIniIfMissing(const QString &appDir);
 // settings name is made when it is missing. A database missing later is not replaced silently:
 // the database settings are offered instead. Throws DbError when it cannot be made.
 void deliverDatabaseOnFirstStart(const StartupSettings &settings, const QString &appDir);
+// The place system.ini's `abc` word names: "a" the local file, "s" a server, compared exactly.
+std::optional<DatabasePlace> placeOf(const QString &abc);
 // Reads the keys in the order the program has always read them; missing ones read "0".
 StartupSettings readSettings(const IniFile &ini);
 // Opens the shared connection; throws DbError when it cannot be opened.

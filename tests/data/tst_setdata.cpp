@@ -3,6 +3,7 @@
 #include "data/DataSettings.h"
 #include "data/SetDataUt.h"
 #include "db/ConnectionString.h"
+#include "session/Startup.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedPrompt.h"
 
@@ -56,7 +57,7 @@ struct Fixture
         QFile f(path);
         if (f.open(QIODevice::WriteOnly))
             f.write(content);
-        screen = std::make_unique<TSetDataFm>(ini, kind, prompt);
+        screen = std::make_unique<TSetDataFm>(ini, Startup::placeOf(kind), prompt);
     }
 
     template<typename T> T *child(const QString &name) const { return Fixtures::childNamed<T>(screen.get(), name); }

@@ -1,5 +1,6 @@
 // Statements: holes are bound, never pasted; the display form carries the delimiters.
-#include "session/GgUt.h"
+#include "db/Dialect.h"
+#include "session/Startup.h"
 #include "db/DbError.h"
 #include "db/Refusal.h"
 #include "db/Statement.h"
@@ -52,7 +53,8 @@ void TestStatement::displayUsesTheKindsDelimiters()
         .text(u"A8"_s)
         .sql(u" and 结帐时间>="_s)
         .date(QDate(2009, 1, 31));
-    QCOMPARE(st.display(SqlTextQuote(kind), SqlDateQuote(kind)), expected);
+    const std::optional<DatabasePlace> place = Startup::placeOf(kind);
+    QCOMPARE(st.display(SqlTextQuote(place), SqlDateQuote(place)), expected);
 }
 
 void TestStatement::operatorTypedColumnIsCheckedBeforeAnythingRuns()

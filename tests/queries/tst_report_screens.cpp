@@ -11,7 +11,7 @@
 #include "queries/FwsTcTjUt.h"
 #include "queries/XfCxUt.h"
 #include "report/ReportPreviewUt.h"
-#include "session/GgUt.h"
+#include "db/Dialect.h"
 #include "support/Fixtures.h"
 #include "support/ModalCloser.h"
 #include "support/ScriptedPrompt.h"

@@ -1,6 +1,5 @@
 // Start-up: which settings are read from system.ini, which connection string is chosen,
-// the delimiters that follow from the database kind, and the failed-open message.
-#include "session/GgUt.h"
+// and the failed-open message.
 #include "app/SharedConnection.h"
 #include "session/Startup.h"
 #include "support/ScriptedPrompt.h"
@@ -33,8 +32,6 @@ private slots:
     void settingsChooseTheConnectionString_data();
     void settingsChooseTheConnectionString();
     void missingFileReadsZeroEverywhere();
-    void delimitersFollowTheKindExactly_data();
-    void delimitersFollowTheKindExactly();
     void failedOpenTellsTheOperator();
     void missingDatabaseFileIsNotCreated();
     void opensTheDeliveredFileRelativeToTheProgram();
@@ -64,7 +61,8 @@ void TestStartup::settingsChooseTheConnectionString()
     QFETCH(QString, connection);
     QTemporaryDir dir;
     const StartupSettings s = Startup::readSettings(IniFile(writeIni(dir, ini)));
-    QCOMPARE(s.databaseKind, kind);
+    QCOMPARE(s.place, Startup::placeOf(kind));
+    QCOMPARE(s.place.has_value(), kind == u"a"_s || kind == u"s"_s);
     QCOMPARE(s.connectionString, connection);
 }
 
@@ -72,32 +70,9 @@ void TestStartup::missingFileReadsZeroEverywhere()
 {
     QTemporaryDir dir;
     const StartupSettings s = Startup::readSettings(IniFile(Startup::systemIniPath(dir.path())));
-    for (const QString &v : {s.softname, s.memo, s.tel, s.web, s.company, s.databaseKind, s.connectionString})
+    for (const QString &v : {s.softname, s.memo, s.tel, s.web, s.company, s.connectionString})
         QCOMPARE(v, u"0"_s);
-    QCOMPARE(SqlTextQuote(s.databaseKind), QString());
-    QCOMPARE(SqlDateQuote(s.databaseKind), QString());
-}
-
-void TestStartup::delimitersFollowTheKindExactly_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("date");
-    QTest::newRow("s") << u"s"_s << u"'"_s << u"'"_s;
-    QTest::newRow("a") << u"a"_s << u"\""_s << u"#"_s;
-    QTest::newRow("S") << u"S"_s << QString() << QString();
-    QTest::newRow("A") << u"A"_s << QString() << QString();
-    QTest::newRow("s with blank") << u"s "_s << QString() << QString();
-    QTest::newRow("0") << u"0"_s << QString() << QString();
-}
-
-void TestStartup::delimitersFollowTheKindExactly()
-{
-    QFETCH(QString, kind);
-    QFETCH(QString, text);
-    QFETCH(QString, date);
-    QCOMPARE(SqlTextQuote(kind), text);
-    QCOMPARE(SqlDateQuote(kind), date);
+    QVERIFY(!s.place.has_value()); // "0" names no place
 }
 
 void TestStartup::failedOpenTellsTheOperator()
@@ -126,7 +101,7 @@ void TestStartup::opensTheDeliveredFileRelativeToTheProgram()
     // an old-style connection string naming the file opens it too
     TestDatabase t(u"sqlite"_s);
     StartupSettings settings;
-    settings.databaseKind = u"a"_s;
+    settings.place = DatabasePlace::LocalFile;
     settings.connectionString = u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=data.mdb;"
                                 u"Persist Security Info=False;Jet OLEDB:Database Password=x"_s;
     ScriptedPrompt prompt;
@@ -144,7 +119,7 @@ void TestStartup::foreignDatabaseGoesBackToTheSettings()
     TestDatabase empty(u"sqlite"_s, TestDatabase::Content::Empty);
     empty.db().execute(Statement(u"create table 会员管理 (id integer)"_s));
     StartupSettings settings;
-    settings.databaseKind = u"a"_s;
+    settings.place = DatabasePlace::LocalFile;
     settings.connectionString = empty.connectionString();
     ScriptedPrompt prompt;
     QVERIFY(!openSharedConnection(settings, empty.baseDir(), prompt).has_value());
@@ -171,7 +146,7 @@ void TestStartup::firstStartGetsTheDeliveredSettings()
     QTemporaryDir dir;
     QVERIFY(Startup::deliverSystemIniIfMissing(dir.path()));
     const StartupSettings s = Startup::readSettings(IniFile(Startup::systemIniPath(dir.path())));
-    QCOMPARE(s.databaseKind, u"a"_s);
+    QCOMPARE(s.place, DatabasePlace::LocalFile);
     QVERIFY(s.connectionString.contains(u"data.mdb"_s));
     QVERIFY(s.softname != u"0"_s); // the login window has its caption
     // a venue's own file is never replaced

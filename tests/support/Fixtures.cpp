@@ -120,7 +120,7 @@ RunState runState(const Database &db, const QString &appDir)
     run.appDir = appDir;
     run.ini = IniFile(appDir + u"/system.ini"_s);
     run.settings.softname = u"测试系统"_s;
-    run.settings.databaseKind = u"a"_s;
+    run.settings.place = DatabasePlace::LocalFile;
     run.CurrentOperator = u"超级管理员"_s;
     run.permissions = Permissions::all();
     return run;
