@@ -388,7 +388,11 @@ Cursor::~Cursor()
 
 int Cursor::indexOf(const QString &column) const
 {
-    const int i = m_query.record().indexOf(column);
+    if (!m_columnsRead) {
+        m_columns = m_query.record();
+        m_columnsRead = true;
+    }
+    const int i = m_columns.indexOf(column);
     if (i < 0)
         throw DbError(u"没有这个字段:"_s + column);
     return i;

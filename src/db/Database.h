@@ -121,4 +121,8 @@ private:
     QSqlQuery m_query;
     QString m_sql; // the cache's key; empty for a query that is not the cache's
     quint64 m_generation = 0;
+    // The result's column names, read once: QSqlQuery::record() builds the whole record, values
+    // included, on every call.
+    mutable QSqlRecord m_columns;
+    mutable bool m_columnsRead = false;
 };
