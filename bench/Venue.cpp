@@ -8,6 +8,7 @@
 #include "db/PasswordHash.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "queries/Summaries.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -921,6 +922,9 @@ WritingTimes generate(const Database &db, quint64 seed, const Size &size, const 
     WritingTimes times = writeHistory(writer, model, seed, size, lastDay);
     times.dataLayerMs = double(timer.nsecsElapsed()) / 1e6;
     db.execute(Statement(u"update 单据号 set 单据号="_s).integer(times.bills));
+    // The history is written row by row, not through checkout: its summaries are built as an
+    // upgrade builds them.
+    Summaries::rebuild(db);
     say(log,
         u"history through the data layer: %1 bills, %2 details, %3 commission rows in %4 s"_s.arg(times.bills)
             .arg(times.details)

@@ -2,6 +2,7 @@
 
 #include "billing/OpenBill.h"
 #include "data/TagState.h"
+#include "queries/Summaries.h"
 
 #include "db/PasswordHash.h"
 #include "session/Attempts.h"
@@ -151,7 +152,10 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
         }
     }
 
+    QList<Summaries::Sold> sold;
     for (const Line &l : lines) {
+        if (!free)
+            sold.append({l.item, l.quantity, l.amount});
         db.execute(Statement::insert(u"结帐明细"_s, {
                                                          {u"单据号"_s, SqlValue::text(number)},
                                                          {u"手牌号码"_s, SqlValue::text(s.tag)},
@@ -167,7 +171,8 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
                                                          {u"营业员"_s, SqlValue::text(s.operatorName)},
                                                          {u"状态"_s, SqlValue::text(state)},
                                                      }));
-        if (!free && l.commission > Money())
+        if (!free && l.commission > Money()) {
+            Summaries::addCommission(db, l.waiterNumber, l.commission);
             db.execute(Statement::insert(u"服务生提成"_s, {
                                                                {u"编号"_s, SqlValue::text(l.waiterNumber)},
                                                                {u"姓名"_s, SqlValue::text(l.waiterName)},
@@ -176,7 +181,9 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
                                                                {u"单据号"_s, SqlValue::text(number)},
                                                                {u"手牌号码"_s, SqlValue::text(s.tag)},
                                                            }));
+        }
     }
+    Summaries::addSold(db, sold);
 
     db.execute(Statement(u"delete from  手牌消费  where 主手牌号="_s).text(s.tag).sql(u"  or 手牌号码="_s).text(s.tag));
     // A tag of the group left occupied would take lines onto a bill that no longer exists, and

@@ -1,6 +1,7 @@
 #include "DataClear.h"
 
 #include "db/Transaction.h"
+#include "queries/Summaries.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,10 +15,11 @@ bool passwordMatches(const QString &typed)
 void clear(const Database &db, const Choice &choice)
 {
     QStringList tables;
+    // The all-time summaries go with the rows they sum.
     if (choice.commissions)
-        tables << u"服务生提成"_s;
+        tables << u"服务生提成"_s << Summaries::Commissions;
     if (choice.business)
-        tables << u"结帐管理"_s << u"结帐明细"_s;
+        tables << u"结帐管理"_s << u"结帐明细"_s << Summaries::Items;
     if (choice.recharges)
         tables << u"会员充值"_s;
     if (tables.isEmpty())

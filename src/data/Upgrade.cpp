@@ -2,6 +2,7 @@
 
 #include "data/Backup.h"
 #include "db/Schema.h"
+#include "queries/Summaries.h"
 #include "db/Transaction.h"
 
 #include <QDir>
@@ -37,13 +38,25 @@ QList<Step> buildSteps()
     // indexes were added in the course of it (ix_t05_6, ix_t06_5 to ix_t06_8, ix_t12_3, ix_t12_4,
     // ix_t14_3, ix_t14_4, ix_t18_1). Every index of the schema is made where it is missing, so that
     // every upgraded database has them all; one that is there is left as it is.
-    for (const IndexDef &index : Schema::indexes())
-        toVersion2.changes.append(Change::addIndex(index.name));
+    for (const IndexDef &index : Schema::indexes()) {
+        if (index.since <= 2)
+            toVersion2.changes.append(Change::addIndex(index.name));
+    }
     // Two indexes of early builds that ix_t05_6 and ix_t06_8 replaced, each a copy of the start of
     // its successor: they only slowed every checkout down.
     toVersion2.changes.append(Change::dropIndex(u"结帐管理"_s, u"ix_t05_1"_s));
     toVersion2.changes.append(Change::dropIndex(u"结帐明细"_s, u"ix_t06_1"_s));
-    return {toVersion2};
+    // The reports' all-time figures, kept at checkout from now on and built once from the history.
+    const Step toVersion3{3,
+                          {
+                              Change::addTable(Summaries::Items),
+                              Change::addIndex(u"ix_t20_1"_s),
+                              Change::rebuild(Summaries::Items),
+                              Change::addTable(Summaries::Commissions),
+                              Change::addIndex(u"ix_t21_1"_s),
+                              Change::rebuild(Summaries::Commissions),
+                          }};
+    return {toVersion2, toVersion3};
 }
 
 bool hasTable(const Database &db, const QString &table)
@@ -142,6 +155,11 @@ Change Change::addColumn(const QString &table, const QString &column)
     return Change{Kind::AddColumn, table, column, {}, {}};
 }
 
+Change Change::rebuild(const QString &table)
+{
+    return Change{Kind::Rebuild, table, {}, {}, {}};
+}
+
 Change Change::dropIndex(const QString &table, const QString &name)
 {
     return Change{Kind::DropIndex, table, {}, {}, name};
@@ -209,6 +227,8 @@ QStringList statementsFor(const Database &db, const Change &change)
             throw DbError(u"数据库升级失败"_s, u"本程序不认识索引 "_s + change.index);
         return {d.createIndexIfMissing(*it)};
     }
+    case Change::Kind::Rebuild:
+        return Summaries::rebuildStatements(d, change.table);
     case Change::Kind::DropIndex:
         return {d.dropIndexIfExists(change.table, change.index)};
     case Change::Kind::Fill: {

@@ -31,7 +31,8 @@ struct Change
         AddColumn,
         AddIndex,
         DropIndex,
-        Fill
+        Fill,
+        Rebuild
     };
 
     Kind kind = Kind::AddTable;
@@ -48,6 +49,8 @@ struct Change
     static Change addIndex(const QString &name);
     // An index of the table the program no longer has, where it exists.
     static Change dropIndex(const QString &table, const QString &name);
+    // A summary table made again from the rows it sums (queries/Summaries.h).
+    static Change rebuild(const QString &table);
     // Every row whose column is NULL gets the value.
     static Change fill(const QString &table, const QString &column, const SqlValue &value);
 };

@@ -56,6 +56,44 @@ bool Dialect::returnsRowNumber() const
     return m_kind != DbKind::Sqlite;
 }
 
+Statement Dialect::insertOrAdd(const QString &table, const QList<std::pair<QString, SqlValue>> &keys,
+                               const QList<std::pair<QString, SqlValue>> &amounts) const
+{
+    const QString name = quoteIdentifier(table);
+    QStringList keyNames, added;
+    for (const auto &[column, v] : keys)
+        keyNames << quoteIdentifier(column);
+    if (m_kind != DbKind::SqlServer) {
+        for (const auto &[column, v] : amounts) {
+            const QString c = quoteIdentifier(column);
+            added << c + u" = coalesce("_s + name + u'.' + c + u", 0) + excluded."_s + c;
+        }
+        Statement st = Statement::insert(table, keys + amounts);
+        return st.sql(u" on conflict ("_s + keyNames.join(u", "_s) + u") do update set "_s + added.join(u", "_s));
+    }
+    // SQL Server merges; holdlock keeps a second counter from inserting the same key meanwhile.
+    Statement st(u"merge "_s + name + u" with (holdlock) as t using (select "_s);
+    QStringList all, matches, sourced;
+    bool first = true;
+    for (const auto &[column, v] : keys + amounts) {
+        if (!first)
+            st.sql(u", "_s);
+        first = false;
+        st.value(v).sql(u" as "_s + quoteIdentifier(column));
+        all << quoteIdentifier(column);
+        sourced << u"s."_s + quoteIdentifier(column);
+    }
+    for (const QString &k : keyNames)
+        matches << u"t."_s + k + u" = s."_s + k;
+    for (const auto &[column, v] : amounts) {
+        const QString c = quoteIdentifier(column);
+        added << c + u" = coalesce(t."_s + c + u", 0) + s."_s + c;
+    }
+    return st.sql(u") as s on "_s + matches.join(u" and "_s) + u" when matched then update set "_s +
+                  added.join(u", "_s) + u" when not matched then insert ("_s + all.join(u", "_s) + u") values ("_s +
+                  sourced.join(u", "_s) + u");"_s);
+}
+
 
 QString Dialect::upgradeLock() const
 {

@@ -46,6 +46,13 @@ public:
                                        const QString &rowNumberColumn) const;
     bool returnsRowNumber() const;
 
+    // Adds the amounts to the row of the table with those key values, made when there is none;
+    // an amount still NULL there counts as nought. Two counters adding to one key at once both
+    // count: the table has a unique index over the key columns. A key holding NULL matches no row
+    // and makes one of its own.
+    Statement insertOrAdd(const QString &table, const QList<std::pair<QString, SqlValue>> &keys,
+                          const QList<std::pair<QString, SqlValue>> &amounts) const;
+
     // The statement that makes a transaction wait until no other counter's upgrade of the
     // database runs, held until the transaction ends; empty for SQLite, whose transactions hold
     // the whole file from their start.

@@ -228,6 +228,9 @@ QList<TableDef> buildTables()
           {u"抹零限额"_s, K::Money, 2, SqlValue::money(Money::fromUnits(1))}}},
         // One row: the version of the database's tables and when it was last upgraded.
         {u"数据库版本"_s, {{u"版本"_s, K::Integer}, {u"升级时间"_s, K::DateTime}}, 2},
+        // What the settled details and the commission rows sum to over all time, kept at checkout.
+        {u"项目汇总"_s, {{u"消费项目"_s, K::Text}, {u"消费数量"_s, K::Integer}, {u"消费金额"_s, K::Money}}, 3},
+        {u"提成汇总"_s, {{u"编号"_s, K::Text}, {u"提成金额"_s, K::Money}}, 3},
     };
 }
 
@@ -242,6 +245,10 @@ QList<IndexDef> buildIndexes()
     };
     auto inAddedOrder = [&](IndexDef def) {
         def.endsWithRowNumber = true;
+        return def;
+    };
+    auto since = [](int version, IndexDef def) {
+        def.since = version;
         return def;
     };
     return {
@@ -280,6 +287,9 @@ QList<IndexDef> buildIndexes()
         ix(u"ix_t14_4", u"会员充值", {u"营业员"_s}),
         ix(u"ix_t16_1", u"启动记录", {u"用户名"_s}),
         ix(u"ix_t18_1", u"密码错误", {u"类别"_s, u"名称"_s, u"时间"_s}),
+        // checkout adds to a summary's row by these keys
+        since(3, unique(ix(u"ix_t20_1", u"项目汇总", {u"消费项目"_s}))),
+        since(3, unique(ix(u"ix_t21_1", u"提成汇总", {u"编号"_s}))),
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/Refusal.h"
 #include "db/TableRows.h"
+#include "queries/Summaries.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +17,8 @@ Period days(const QDate &first, const QDate &last)
 
 Statement totals()
 {
-    return Statement(u"select 编号, sum(提成金额) as 金额 from 服务生提成 group by 编号"_s);
+    // Kept at checkout: every commission row of every year is not regrouped whenever the screen opens.
+    return Statement(u"select 编号, sum(提成金额) as 金额 from "_s + Summaries::Commissions + u" group by 编号"_s);
 }
 
 Statement totals(const Period &period)

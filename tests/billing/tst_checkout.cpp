@@ -4,6 +4,9 @@
 #include "billing/Checkout.h"
 #include "billing/Consumption.h"
 #include "db/Transaction.h"
+#include "queries/Commissions.h"
+#include "queries/ItemCount.h"
+#include "queries/Summaries.h"
 #include "session/Attempts.h"
 #include "session/ShopInfo.h"
 #include "support/Fixtures.h"
@@ -108,6 +111,8 @@ private slots:
     void failureHalfWayWritesNothing();
     void numberTakenByAnotherCounterIsSaid_data() { TestDatabase::addKindRows(); }
     void numberTakenByAnotherCounterIsSaid();
+    void theReportsSummariesStayTheHistorysSums_data() { TestDatabase::addKindRows(); }
+    void theReportsSummariesStayTheHistorysSums();
     void twoCountersAtOnceNeverShareANumberLoseAPaymentOrOverdraw_data() { TestDatabase::addKindRows(); }
     void twoCountersAtOnceNeverShareANumberLoseAPaymentOrOverdraw();
     void killedSettlementIsWholeOrNothing_data() { TestDatabase::addKindRows(); }
@@ -608,6 +613,58 @@ void TestCheckout::failureHalfWayWritesNothing()
     QCOMPARE(number(db, u"select count(*) from 手牌消费"_s), 1);
     QCOMPARE(text(db, u"select 手牌状态 from 手牌管理"_s), u"占用"_s);
     QCOMPARE(number(db, u"select 单据号 from 单据号"_s), 0);
+    QCOMPARE(number(db, u"select count(*) from 项目汇总"_s), 0);
+}
+
+void TestCheckout::theReportsSummariesStayTheHistorysSums()
+{
+    // Bills of random lines settled, free and refused; what the reports read from the summaries
+    // kept at checkout is what the details and commission rows sum to, and what building the
+    // summaries again from them gives.
+    QFETCH(QString, kind);
+    TestDatabase t(kind);
+    const Database &db = t.db();
+    QRandomGenerator random(20241213);
+    const QStringList items{u"浴资"_s, u"足疗"_s, u"搓背"_s, u"可乐"_s};
+    const QStringList prices{u"0.0001"_s, u"38"_s, u"12.55"_s, u"128.8"_s};
+    for (int bill = 0; bill < 24; ++bill) {
+        const QString tag = u"B%1"_s.arg(bill);
+        occupy(db, tag, tag);
+        for (int line = 0, lines = random.bounded(1, 5); line < lines; ++line)
+            addFullLine(db, tag, tag, items.at(random.bounded(items.size())), prices.at(random.bounded(prices.size())),
+                        1, random.bounded(1, 4), line % 2 ? u"5.5"_s : u"0"_s, u"00%1"_s.arg(random.bounded(1, 4)));
+        const Checkout::Settlement s = settlementFor(db, tag);
+        if (bill % 5 == 4) {
+            Checkout::settleFree(db, s, Now);
+        } else if (bill % 7 == 6) {
+            Checkout::Settlement changed = s;
+            changed.lineIds.removeLast(); // refused: nothing of it may count
+            QVERIFY_THROWS_EXCEPTION(Checkout::BillChanged, Checkout::settle(db, changed, Now));
+        } else {
+            Checkout::settle(db, s, Now.addDays(bill));
+        }
+    }
+    auto figures = [&db](const Statement &st) {
+        QStringList rows;
+        Cursor c = db.query(st);
+        while (c.next())
+            rows << c.raw(0).toString() + u' ' + c.raw(1).toString() + u' ' +
+                        db.moneyFrom(c.raw(c.record().count() - 1)).toString();
+        rows.sort();
+        return rows;
+    };
+    const Statement itemsFromDetails(u"select 消费项目, sum(消费数量), sum(消费金额) from 结帐明细 "
+                                     "where 状态 = '已结' group by 消费项目"_s);
+    const Statement waitersFromRows(u"select 编号, sum(提成金额) from 服务生提成 group by 编号"_s);
+    const QStringList sold = figures(ItemCount::allTime());
+    const QStringList earned = figures(Commissions::totals());
+    QCOMPARE(sold.size(), items.size());
+    QCOMPARE(sold, figures(itemsFromDetails));
+    QVERIFY(earned.size() >= 2);
+    QCOMPARE(earned, figures(waitersFromRows));
+    Summaries::rebuild(db);
+    QCOMPARE(figures(ItemCount::allTime()), sold);
+    QCOMPARE(figures(Commissions::totals()), earned);
 }
 
 void TestCheckout::numberTakenByAnotherCounterIsSaid()

@@ -47,6 +47,8 @@ void makeVersion1(const Database &db)
     run(db, u"create index ix_t06_1 on 结帐明细 (状态, 消费项目, 消费数量, 消费金额)"_s);
     run(db, u"drop table 密码错误"_s);
     run(db, u"drop table 数据库版本"_s);
+    run(db, u"drop table 项目汇总"_s);
+    run(db, u"drop table 提成汇总"_s);
     run(db, u"alter table 会员类型 drop column 透支额度"_s);
     run(db, u"alter table sysinfo drop column 抹零限额"_s);
 }
@@ -122,7 +124,7 @@ void addVenueRows(const Database &db)
                                {u"消费数量"_s, T::integer(2)},
                                {u"消费金额"_s, money("288.88")},
                                {u"消费时间"_s, T::dateTime(when)},
-                               {u"状态"_s, T::text(u"已结帐"_s)}});
+                               {u"状态"_s, T::text(u"已结"_s)}});
         insert(u"服务生提成"_s, {{u"编号"_s, T::text(u"07"_s)},
                                  {u"结帐时间"_s, T::date(when.date())},
                                  {u"提成金额"_s, money("15.5")},
@@ -312,9 +314,12 @@ void TestUpgrade::aVersion1DatabaseReachesTheProgramsVersionKeepingEveryRow()
 
     QCOMPARE(rowsOfVersion1(db), rowsBefore);
     QCOMPARE(Upgrade::storedVersion(db), Upgrade::programVersion());
-    QCOMPARE(Upgrade::programVersion(), 2);
     QVERIFY(DeliveredDatabase::missingTables(db).isEmpty());
     QCOMPARE(db.scalar(Statement(u"select count(*) from 数据库版本"_s)).toInt(), 1);
+    // The reports' all-time figures were built from the history it held.
+    QCOMPARE(db.scalar(Statement(u"select 消费数量 || ' ' || 消费金额 from 项目汇总 where 消费项目 = '足浴'"_s)),
+             db.scalar(Statement(u"select sum(消费数量) || ' ' || sum(消费金额) from 结帐明细 where 消费项目 = '足浴'"_s)));
+    QCOMPARE(db.scalar(Statement(u"select count(*) from 提成汇总"_s)).toInt(), 1);
     // Upgraded, it is the database the program makes today, definition for definition.
     {
         TestDatabase fresh(kind);
@@ -404,8 +409,9 @@ void TestUpgrade::aStartThatCannotGoOnChangesNothing_data()
     for (const QString &kind : TestDatabase::availableKinds()) {
         const DbKind k = kind == u"sqlite"_s ? DbKind::Sqlite : DbKind::PostgreSql;
         QTest::addRow("%s, upgrade declined", qPrintable(kind)) << kind << 1 << false << Upgrade::question(k);
+        const int program = Upgrade::programVersion();
         QTest::addRow("%s, newer database", qPrintable(kind))
-            << kind << 3 << true << Upgrade::tooNewMessage(3, 2);
+            << kind << program + 1 << true << Upgrade::tooNewMessage(program + 1, program);
     }
 }
 
@@ -491,9 +497,9 @@ void TestUpgrade::twoCountersStartingAtOnceUpgradeOnce()
     const Upgrade::Result &did = first.result.changed() ? first.result : second.result;
     const Upgrade::Result &found = first.result.changed() ? second.result : first.result;
     QCOMPARE(did.from, 1);
-    QCOMPARE(found.from, 2);
+    QCOMPARE(found.from, Upgrade::programVersion());
     QCOMPARE(found.copy, QString());
-    QCOMPARE(Upgrade::storedVersion(t.db()), 2);
+    QCOMPARE(Upgrade::storedVersion(t.db()), Upgrade::programVersion());
     QCOMPARE(t.db().scalar(Statement(u"select count(*) from 数据库版本"_s)).toInt(), 1);
     QCOMPARE(rowsOfVersion1(t.db()), rowsBefore);
 }

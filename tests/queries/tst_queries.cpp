@@ -3,6 +3,7 @@
 // lines by its master tag, sums exact over many rows, and the operator's typed columns and values.
 #include "db/Refusal.h"
 #include "db/Transaction.h"
+#include "queries/Summaries.h"
 #include "queries/BillHistory.h"
 #include "queries/Commissions.h"
 #include "queries/CurrentConsumption.h"
@@ -161,6 +162,7 @@ void TestQueries::freeBillsAreInNoFigureButInTheRecords()
     QCOMPARE(Turnover(db).total(period).toString(), u"170"_s);
     QCOMPARE(rows(db, Turnover::records(period)), 1);
     QCOMPARE(items(db, ItemCount::period(period)), (QMap<QString, QString>{{u"浴资"_s, u"1/200"_s}}));
+    Summaries::rebuild(db); // the history was written row by row, not settled
     QCOMPARE(items(db, ItemCount::allTime()), (QMap<QString, QString>{{u"浴资"_s, u"1/200"_s}}));
     QCOMPARE(rows(db, BillHistory::details(period)), 1);
     QCOMPARE(rows(db, BillHistory::searchDetails(u"消费项目"_s, u"足疗"_s, std::nullopt)), 0);
@@ -183,6 +185,7 @@ void TestQueries::itemsAreCountedByTheNameEachDetailKept()
     settleBill(db, u"3"_s, at(Day, QTime(12, 0)), u"已结"_s, u"中式足疗"_s, u"50"_s, u"50"_s, 1);
     const QMap<QString, QString> expected{{u"足疗"_s, u"3/132"_s}, {u"中式足疗"_s, u"1/50"_s}};
     QCOMPARE(items(db, ItemCount::period(Period::day(Day))), expected);
+    Summaries::rebuild(db);
     QCOMPARE(items(db, ItemCount::allTime()), expected);
     // "人数:" is the number of these rows: items, not bills (three) or guests.
     QCOMPARE(rows(db, ItemCount::period(Period::day(Day))), 2);
@@ -211,6 +214,7 @@ void TestQueries::sumsAreExactToFourPlacesOverManyRows()
              (QMap<QString, QString>{{u"浴资"_s, u"3001/100033.2333"_s}}));
     QCOMPARE(waiterTotals(db, Commissions::totals(period)),
              (QMap<QString, QString>{{u"007"_s, u"100033.2333"_s}}));
+    Summaries::rebuild(db);
     QCOMPARE(waiterTotals(db, Commissions::totals()), (QMap<QString, QString>{{u"007"_s, u"100033.2333"_s}}));
 }
 
@@ -321,6 +325,7 @@ void TestQueries::commissionsTotalPerWaiterNumberForCheckoutDays()
     addCommission(db, u"007"_s, u"李小红"_s, Day, u"20"_s);
     addCommission(db, u"007"_s, u"李红"_s, Day, u"5.5"_s); // renamed meanwhile: still one total
     addCommission(db, u"001"_s, u"王芳"_s, Day.addDays(-40), u"12"_s);
+    Summaries::rebuild(db);
     QCOMPARE(waiterTotals(db, Commissions::totals()),
              (QMap<QString, QString>{{u"007"_s, u"25.5"_s}, {u"001"_s, u"12"_s}}));
     QCOMPARE(waiterTotals(db, Commissions::totals(Commissions::days(Day, Day))),

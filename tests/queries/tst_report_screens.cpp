@@ -5,6 +5,7 @@
 // of a group by its master tag; what the commission screens say when nothing is found.
 #include "app/MainUt.h"
 #include "card/CardReader.h"
+#include "queries/Summaries.h"
 #include "queries/CountMingXiUt.h"
 #include "queries/CountProfitUt.h"
 #include "queries/FwsTcMxUt.h"
@@ -407,6 +408,7 @@ void TestReportScreens::commissionScreensSayWhenNothingIsFound()
                                                 {u"姓名"_s, SqlValue::text(name)},
                                                 {u"结帐时间"_s, SqlValue::date(day)},
                                                 {u"提成金额"_s, SqlValue::money(Money::fromUnits(amount))}}));
+    Summaries::rebuild(db); // written row by row, not settled
     RunState run = runState(db, t.baseDir());
     ScriptedPrompt prompt;
     ScreenRig rig(run, prompt);
