@@ -37,13 +37,38 @@ QList<Step> buildSteps()
     // indexes were added in the course of it (ix_t05_6, ix_t06_5 to ix_t06_8, ix_t12_3, ix_t12_4,
     // ix_t14_3, ix_t14_4, ix_t18_1). Every index of the schema is made where it is missing, so that
     // every upgraded database has them all; one that is there is left as it is.
-    for (const IndexDef &index : Schema::indexes())
-        toVersion2.changes.append(Change::addIndex(index.name));
+    for (const IndexDef &index : Schema::indexes()) {
+        if (index.since <= 2)
+            toVersion2.changes.append(Change::addIndex(index.name));
+    }
     // Two indexes of early builds that ix_t05_6 and ix_t06_8 replaced, each a copy of the start of
     // its successor: they only slowed every checkout down.
     toVersion2.changes.append(Change::dropIndex(u"结帐管理"_s, u"ix_t05_1"_s));
     toVersion2.changes.append(Change::dropIndex(u"结帐明细"_s, u"ix_t06_1"_s));
-    return {toVersion2};
+
+    // How guests pay: the methods as data, and a row per payment of a settled bill.
+    Step toVersion3{3, {}};
+    toVersion3.changes = {Change::addTable(u"支付方式"_s), Change::addTable(u"结帐支付"_s)};
+    for (const IndexDef &index : Schema::indexes()) {
+        if (index.since == 3)
+            toVersion3.changes.append(Change::addIndex(index.name));
+    }
+    const struct
+    {
+        QString name;
+        QString kind;
+    } methods[] = {
+        {u"现金"_s, u"现金"_s},     {u"会员卡"_s, u"会员卡"_s}, {u"银行卡"_s, u"外部"_s}, {u"微信"_s, u"外部"_s},
+        {u"支付宝"_s, u"外部"_s},   {u"团购券"_s, u"券"_s},     {u"挂账"_s, u"挂账"_s},
+    };
+    int order = 0;
+    for (const auto &m : methods) {
+        toVersion3.changes.append(Change::addRow(u"支付方式"_s, {{u"名称"_s, SqlValue::text(m.name)},
+                                                                   {u"类别"_s, SqlValue::text(m.kind)},
+                                                                   {u"启用"_s, SqlValue::boolean(true)},
+                                                                   {u"排序"_s, SqlValue::integer(++order)}}));
+    }
+    return {toVersion2, toVersion3};
 }
 
 bool hasTable(const Database &db, const QString &table)
@@ -134,27 +159,44 @@ Result upgradeHeld(const Database &db, int target, const QDateTime &now, const Q
 
 Change Change::addTable(const QString &table)
 {
-    return Change{Kind::AddTable, table, {}, {}, {}};
+    return Change{Kind::AddTable, table, {}, {}, {}, {}};
 }
 
 Change Change::addColumn(const QString &table, const QString &column)
 {
-    return Change{Kind::AddColumn, table, column, {}, {}};
+    return Change{Kind::AddColumn, table, column, {}, {}, {}};
 }
 
 Change Change::dropIndex(const QString &table, const QString &name)
 {
-    return Change{Kind::DropIndex, table, {}, {}, name};
+    return Change{Kind::DropIndex, table, {}, {}, name, {}};
 }
 
 Change Change::addIndex(const QString &name)
 {
-    return Change{Kind::AddIndex, {}, {}, {}, name};
+    return Change{Kind::AddIndex, {}, {}, {}, name, {}};
 }
 
 Change Change::fill(const QString &table, const QString &column, const SqlValue &value)
 {
-    return Change{Kind::Fill, table, column, value, {}};
+    return Change{Kind::Fill, table, column, value, {}, {}};
+}
+
+Change Change::addRow(const QString &table, const ColumnValues &row)
+{
+    return Change{Kind::AddRow, table, {}, {}, {}, row};
+}
+
+QList<Change> deliveredRows()
+{
+    QList<Change> rows;
+    for (const Step &step : steps()) {
+        for (const Change &change : step.changes) {
+            if (change.kind == Change::Kind::AddRow)
+                rows.append(change);
+        }
+    }
+    return rows;
 }
 
 const QList<Step> &steps()
@@ -211,6 +253,31 @@ QStringList statementsFor(const Database &db, const Change &change)
     }
     case Change::Kind::DropIndex:
         return {d.dropIndexIfExists(change.table, change.index)};
+    case Change::Kind::AddRow: {
+        const TableDef *table = Schema::table(change.table);
+        if (!table)
+            throw DbError(u"数据库升级失败"_s, u"本程序不认识数据表 "_s + change.table);
+        QString key;
+        for (const ColumnDef &c : table->columns) {
+            if (c.key)
+                key = c.name;
+        }
+        QStringList columns, values;
+        QString keyValue;
+        for (const auto &[name, value] : change.row) {
+            schemaColumn(change.table, name);
+            columns << quoteIdentifier(name);
+            values << d.literal(value);
+            if (name == key)
+                keyValue = d.literal(value);
+        }
+        if (keyValue.isEmpty())
+            throw DbError(u"数据库升级失败"_s, u"预置数据缺少关键字段: "_s + change.table);
+        // The values' text is the program's own, rendered as literals: no operator typed it.
+        return {u"INSERT INTO "_s + quoteIdentifier(table->name) + u" ("_s + columns.join(u", "_s) + u") SELECT "_s +
+                values.join(u", "_s) + u" WHERE NOT EXISTS (SELECT 1 FROM "_s + quoteIdentifier(table->name) +
+                u" WHERE "_s + quoteIdentifier(key) + u" = "_s + keyValue + u")"_s};
+    }
     case Change::Kind::Fill: {
         const QString column = quoteIdentifier(change.column);
         return {u"UPDATE "_s + quoteIdentifier(change.table) + u" SET "_s + column + u" = "_s +

@@ -44,11 +44,12 @@ struct IndexDef
     QStringList columns;
     bool unique = false;
     bool endsWithRowNumber = false;
+    int since = 1; // the database version that added the index
 };
 
 namespace Schema {
 
-// The twenty tables, in the order the delivered database creates them.
+// The tables, in the order the delivered database creates them.
 const QList<TableDef> &tables();
 // The indexes, in the order the delivered database creates them.
 const QList<IndexDef> &indexes();
