@@ -4,12 +4,15 @@
 #include "db/DateTimeText.h"
 #include "report/DataSet.h"
 #include "report/Receipt.h"
+#include "billing/ZhZfUt.h"
 #include "ui_CheckOutUt.h"
 #include "widgets/Guard.h"
 #include "widgets/Prompt.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -46,7 +49,7 @@ TCheckOutFm::TCheckOutFm(const ScreenContext &ctx, const QString &tag, QWidget *
         {u"打印结帐单"_s, Qt::Key_F1, [this] { preview(); }},
         {u"结帐"_s, Qt::Key_F2, [this] { settle(false); }},
         {u"免单"_s, Qt::Key_F3, [this] { settle(true); }},
-        {u"挂帐"_s, Qt::Key_F4, [] {}},
+        {u"组合支付"_s, Qt::Key_F4, [this] { splitPayment(); }},
         {u"退出"_s, Qt::Key_F5, [this] { reject(); }},
     };
     for (const auto &k : keys) {
@@ -59,6 +62,7 @@ TCheckOutFm::TCheckOutFm(const ScreenContext &ctx, const QString &tag, QWidget *
 
     connect(m_ui->ButtonSettle, &QPushButton::clicked, this, [this] { settle(false); });
     connect(m_ui->ButtonFree, &QPushButton::clicked, this, [this] { settle(true); });
+    connect(m_ui->ButtonSplit, &QPushButton::clicked, this, &TCheckOutFm::splitPayment);
     connect(m_ui->ButtonPreview, &QPushButton::clicked, this, &TCheckOutFm::preview);
     connect(m_ui->ButtonExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->ButtonReadCard, &QPushButton::clicked, this, &TCheckOutFm::readCard);
@@ -66,6 +70,7 @@ TCheckOutFm::TCheckOutFm(const ScreenContext &ctx, const QString &tag, QWidget *
     connect(m_ui->EditPassword, &QLineEdit::returnPressed, this, &TCheckOutFm::lookUpMember);
     connect(m_ui->EditRate, &QLineEdit::returnPressed, this, &TCheckOutFm::applyRate);
 
+    addMethodButtons();
     load();
 }
 
@@ -178,7 +183,42 @@ void TCheckOutFm::readCard()
     m_ui->EditPassword->setFocus();
 }
 
-void TCheckOutFm::settle(bool free)
+void TCheckOutFm::addMethodButtons()
+{
+    QList<Payments::Method> others;
+    guard(m_ctx.prompt, this, [&] {
+        for (const Payments::Method &m : Payments::methods(m_ctx.db)) {
+            if (m.kind == Payments::Kind::External || m.kind == Payments::Kind::Voucher)
+                others.append(m);
+        }
+    });
+    if (others.isEmpty())
+        return;
+    auto *row = new QHBoxLayout;
+    for (const Payments::Method &m : std::as_const(others)) {
+        auto *radio = new QRadioButton(m.name, m_ui->GroupPay);
+        radio->setObjectName(u"RadioMethod"_s + QString::number(m.id));
+        row->addWidget(radio);
+        m_otherMethods.append({radio, m});
+    }
+    row->addStretch();
+    m_ui->bottomLayout->addLayout(row, 2, 2, 1, 4);
+}
+
+void TCheckOutFm::splitPayment()
+{
+    const std::optional<Money> received = Money::parse(m_ui->EditReceived->text());
+    if (!received) {
+        m_ctx.prompt.message(this, Checkout::badReceivedAmountMessage(), Prompt::Icon::Warning);
+        m_ui->EditReceived->setFocus();
+        return;
+    }
+    TZhZfFm window(m_ctx, *received, m_member, this);
+    if (window.exec() == QDialog::Accepted)
+        settle(false, window.payments());
+}
+
+void TCheckOutFm::settle(bool free, const QList<Payments::Payment> &payments)
 {
     if (free && !m_ctx.session.has(Permission::FreeBill)) {
         m_ctx.prompt.message(this, Checkout::noFreeBillPermissionMessage(), Prompt::Icon::Warning);
@@ -190,7 +230,7 @@ void TCheckOutFm::settle(bool free)
         m_ui->EditReceived->setFocus();
         return;
     }
-    if (!free && m_ui->RadioCard->isChecked() && !m_member) {
+    if (!free && payments.isEmpty() && m_ui->RadioCard->isChecked() && !m_member) {
         m_ctx.prompt.message(this, Checkout::cardNeedsMemberMessage(), Prompt::Icon::Warning);
         m_ui->EditCard->setFocus();
         m_ui->EditCard->selectAll();
@@ -206,6 +246,11 @@ void TCheckOutFm::settle(bool free)
     s.received = *received;
     s.mayWaive = m_ctx.session.has(Permission::FreeBill);
     s.payment = m_ui->RadioCard->isChecked() ? Checkout::Payment::Card : Checkout::Payment::Cash;
+    s.payments = payments;
+    for (const auto &[radio, method] : std::as_const(m_otherMethods)) {
+        if (s.payments.isEmpty() && radio->isChecked())
+            s.payments = {Payments::Payment{method.name, method.kind, *received, {}}};
+    }
     s.member = m_member;
     s.customerName = m_member ? m_member->name : m_bill.customerName;
     s.remark = m_ui->EditRemark->text();

@@ -3,6 +3,7 @@
 // lookup and the discount rate, and writing a settled or free bill in one transaction
 // with its bill number taken at that moment.
 
+#include "billing/Payments.h"
 #include "db/Database.h"
 #include "db/Refusal.h"
 
@@ -80,6 +81,9 @@ struct Settlement
     QString rate = QStringLiteral("1"); // as typed: what is due is the consumption at this rate
     Money received;
     Payment payment = Payment::Cash;
+    // Several payments, or one by another method (组合支付): what was handed over, cash perhaps
+    // above the received amount (the change). Empty: the received amount, paid as `payment` says.
+    QList<Payments::Payment> payments;
     bool mayWaive = false;              // the operator holds 免单: may take less than the 抹零 limit allows
     std::optional<Member> member;
     QString customerName;
@@ -112,6 +116,10 @@ public:
 // Throws a Refusal naming 实收金额.
 void checkReceived(Money due, Money received, Money wipeLimit, bool mayWaive);
 
+// What the member's card may pay now: its balance and the credit of its type (透支额度). The
+// settlement checks again with the member's row locked.
+Money cardLimit(const Database &db, qint64 memberId);
+
 // A card pays only what it holds, or down to the credit its member type allows (透支额度).
 class BalanceTooLow : public Refusal
 {
@@ -125,8 +133,10 @@ public:
 // open bill is the tag's or names it as master, lines or not. Refused before anything is
 // written: amounts beyond Money's limit, a received amount checkReceived() refuses (with the
 // shop's 抹零 limit), a card payment without a member or above what the card may pay
-// (BalanceTooLow, checked with the member's row locked), lines changed meanwhile, a tag with
-// nothing open.
+// (BalanceTooLow, checked with the member's row locked), payments that do not settle the received
+// amount (Payments::checkSettles), lines changed meanwhile, a tag with nothing open. A row of
+// 结帐支付 is written for each payment (one for the single cash or card road), and 结帐方式 holds
+// their summary (Payments::summary).
 Outcome settle(const Database &db, const Settlement &s, const QDateTime &now);
 // "免单": the same record and details marked free, no commission, no member change.
 Outcome settleFree(const Database &db, const Settlement &s, const QDateTime &now);

@@ -17,7 +17,7 @@ void clear(const Database &db, const Choice &choice)
     if (choice.commissions)
         tables << u"服务生提成"_s;
     if (choice.business)
-        tables << u"结帐管理"_s << u"结帐明细"_s;
+        tables << u"结帐管理"_s << u"结帐明细"_s << u"结帐支付"_s;
     if (choice.recharges)
         tables << u"会员充值"_s;
     if (tables.isEmpty())
