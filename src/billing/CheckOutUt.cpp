@@ -69,6 +69,7 @@ TCheckOutFm::TCheckOutFm(const ScreenContext &ctx, const QString &tag, QWidget *
     connect(m_ui->EditCard, &QLineEdit::returnPressed, this, [this] { m_ui->EditPassword->setFocus(); });
     connect(m_ui->EditPassword, &QLineEdit::returnPressed, this, &TCheckOutFm::lookUpMember);
     connect(m_ui->EditRate, &QLineEdit::returnPressed, this, &TCheckOutFm::applyRate);
+    connect(m_ui->EditReceived, &QLineEdit::textChanged, this, &TCheckOutFm::showDepositUse);
 
     addMethodButtons();
     load();
@@ -102,7 +103,7 @@ void TCheckOutFm::load()
         m_bill = Checkout::load(m_ctx.db, m_tag);
         m_ui->lblBillNo->setText(QString::number(m_bill.shownNumber));
         m_ui->lblCustomer->setText(m_bill.customerName);
-        m_ui->lblDeposit->setText(m_bill.deposit.toString());
+        m_ui->lblDeposit->setText(m_bill.heldDeposit.toString());
         m_ui->lblArrival->setText(DateTimeText::dateTime(m_bill.arrival));
         m_ui->ListTags->clear();
         m_ui->ListTags->addItems(m_bill.tagList);
@@ -110,6 +111,22 @@ void TCheckOutFm::load()
         m_ui->EditReceived->setText(m_bill.total.toString());
         m_ui->DBGrid1->setQuery(Checkout::linesQuery(m_tag));
     });
+    showDepositUse();
+}
+
+std::optional<Payments::DepositUse> TCheckOutFm::depositUse() const
+{
+    const std::optional<Money> received = Money::parse(m_ui->EditReceived->text());
+    if (!received)
+        return std::nullopt;
+    return Payments::useDeposit(*received, m_bill.heldDeposit);
+}
+
+void TCheckOutFm::showDepositUse()
+{
+    const std::optional<Payments::DepositUse> use = depositUse();
+    m_ui->lblNetDue->setText(use ? use->due.toString() : QString());
+    m_ui->lblRefund->setText(use ? use->refunded.toString() : QString());
 }
 
 void TCheckOutFm::resetMember()
@@ -213,7 +230,12 @@ void TCheckOutFm::splitPayment()
         m_ui->EditReceived->setFocus();
         return;
     }
-    TZhZfFm window(m_ctx, *received, m_member, this);
+    const Payments::DepositUse use = Payments::useDeposit(*received, m_bill.heldDeposit);
+    if (use.due <= Money()) {
+        m_ctx.prompt.message(this, u"已交押金足够支付本单,请直接结帐."_s, Prompt::Icon::Warning);
+        return;
+    }
+    TZhZfFm window(m_ctx, use.due, m_member, this);
     if (window.exec() == QDialog::Accepted)
         settle(false, window.payments());
 }
@@ -247,9 +269,10 @@ void TCheckOutFm::settle(bool free, const QList<Payments::Payment> &payments)
     s.mayWaive = m_ctx.session.has(Permission::FreeBill);
     s.payment = m_ui->RadioCard->isChecked() ? Checkout::Payment::Card : Checkout::Payment::Cash;
     s.payments = payments;
+    const Money due = Payments::useDeposit(*received, m_bill.heldDeposit).due; // after the deposit
     for (const auto &[radio, method] : std::as_const(m_otherMethods)) {
-        if (s.payments.isEmpty() && radio->isChecked())
-            s.payments = {Payments::Payment{method.name, method.kind, *received, {}}};
+        if (s.payments.isEmpty() && radio->isChecked() && due > Money())
+            s.payments = {Payments::Payment{method.name, method.kind, due, {}}};
     }
     s.member = m_member;
     s.customerName = m_member ? m_member->name : m_bill.customerName;

@@ -46,6 +46,9 @@ private:
     // payments: from the 组合支付 window; none for the single road the radio buttons choose.
     void settle(bool free, const QList<Payments::Payment> &payments = {});
     void splitPayment();
+    // 应收(扣除押金) and 应退押金 for the received amount as typed; nothing for an amount that is none.
+    std::optional<Payments::DepositUse> depositUse() const;
+    void showDepositUse();
     void addMethodButtons();
     void preview();
 

@@ -95,14 +95,42 @@ void checkCardCovers(const Database &db, qint64 memberId, Money payment)
 
 // What the settlement is paid with: the payments given, or the received amount by the single
 // road's method.
-QList<Payments::Payment> paymentsOf(const Database &db, const Settlement &s)
+QList<Payments::Payment> paymentsOf(const Database &db, const Settlement &s, Money due)
 {
     if (!s.payments.isEmpty())
         return s.payments;
-    if (s.received.isZero()) // a bill of nought: nothing was paid
+    if (due <= Money()) // a bill of nought, or paid by the deposit: nothing more was paid
         return {};
     const Payments::Kind kind = s.payment == Payment::Card ? Payments::Kind::Card : Payments::Kind::Cash;
-    return {Payments::Payment{Payments::methodOfKind(db, kind).name, kind, s.received, {}}};
+    return {Payments::Payment{Payments::methodOfKind(db, kind).name, kind, due, {}}};
+}
+
+struct HeldDeposit
+{
+    Money amount;
+    QString method;
+};
+
+// The deposit the tag's open bill holds when the tag is its own master.
+HeldDeposit heldDeposit(const Database &db, const QString &tag)
+{
+    Cursor open = db.query(Statement(u"select 押金金额, 押金方式, 主手牌号 from 手牌开单 where 手牌号码="_s).text(tag));
+    if (!open.next())
+        return {};
+    const QString master = open.text(u"主手牌号"_s);
+    if (!master.isEmpty() && master != tag)
+        return {};
+    return {std::max(Money(), open.money(u"押金金额"_s)), open.text(u"押金方式"_s)};
+}
+
+// The kind of the method of that name; cash for a name the venue no longer lists.
+Payments::Kind kindOfMethod(const Database &db, const QString &name)
+{
+    for (const Payments::Method &m : Payments::methods(db, false)) {
+        if (m.name == name)
+            return m.kind;
+    }
+    return Payments::Kind::Cash;
 }
 
 Outcome write(const Database &db, const Settlement &s, const QDateTime &now, bool free)
@@ -110,14 +138,21 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
     if (!s.received.isWithinLimit() || !s.consumption.isWithinLimit())
         throw Refusal(amountLimitMessage(), u"实收金额"_s);
     Transaction tx(db);
-    const QList<Payments::Payment> payments = free ? QList<Payments::Payment>{} : paymentsOf(db, s);
+    const HeldDeposit deposit = heldDeposit(db, s.tag);
+    const Payments::DepositUse use = Payments::useDeposit(free ? Money() : s.received, deposit.amount);
+    const QList<Payments::Payment> payments = free ? QList<Payments::Payment>{} : paymentsOf(db, s, use.due);
     const Money card = Payments::cardAmount(payments);
     if (!free && card > Money() && !s.member)
         throw Refusal(cardNeedsMemberMessage());
     if (!free) {
         checkReceived(applyRate(s.consumption, s.rate), s.received, ShopInfo::readWipeLimit(db), s.mayWaive);
-        Payments::checkSettles(s.received, payments);
+        Payments::checkSettles(use.due, payments);
     }
+    // What paid the bill, the deposit first.
+    QList<Payments::Payment> paidWith;
+    if (use.applied > Money())
+        paidWith.append({deposit.method, kindOfMethod(db, deposit.method), use.applied, u"押金"_s});
+    paidWith.append(payments);
     // Lock the open bills first: a line being added at another counter waits for this
     // settlement, or this settlement sees the line and refuses.
     QStringList released = OpenBill::lockGroup(db, s.tag); // every tag of the bill, each once
@@ -146,8 +181,8 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
         {u"离店时间"_s, SqlValue::dateTime(now)},
         {u"实收金额"_s, SqlValue::money(s.received)},
         {u"消费金额"_s, SqlValue::money(s.consumption)},
-        {u"结帐方式"_s, SqlValue::text(payments.isEmpty() ? (s.payment == Payment::Card ? u"卡内扣除"_s : u"现金支付"_s)
-                                                          : Payments::summary(payments))},
+        {u"结帐方式"_s, SqlValue::text(paidWith.isEmpty() ? (s.payment == Payment::Card ? u"卡内扣除"_s : u"现金支付"_s)
+                                                          : Payments::summary(paidWith))},
         {u"状态"_s, SqlValue::text(state)},
         {u"结帐时间"_s, SqlValue::dateTime(now)},
         {u"顾客姓名"_s, SqlValue::text(s.customerName)},
@@ -174,7 +209,7 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
         }
     }
     if (!free) {
-        for (const Payments::Row &row : Payments::rows(s.received, payments)) {
+        for (const Payments::Row &row : Payments::rows(s.received, paidWith)) {
             db.execute(Statement::insert(u"结帐支付"_s, {
                                                             {u"单据号"_s, SqlValue::text(number)},
                                                             {u"支付方式"_s, SqlValue::text(row.method)},
@@ -214,6 +249,11 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
                                                                {u"手牌号码"_s, SqlValue::text(s.tag)},
                                                            }));
     }
+
+    Payments::recordDeposit(db, {s.tag, number, deposit.method, Payments::DepositMove::Applied, use.applied, now,
+                                 s.operatorName});
+    Payments::recordDeposit(db, {s.tag, number, deposit.method, Payments::DepositMove::Returned, use.refunded, now,
+                                 s.operatorName});
 
     db.execute(Statement(u"delete from  手牌消费  where 主手牌号="_s).text(s.tag).sql(u"  or 手牌号码="_s).text(s.tag));
     // A tag of the group left occupied would take lines onto a bill that no longer exists, and
@@ -288,6 +328,10 @@ Bill load(const Database &db, const QString &tag)
     if (open.next()) {
         bill.customerName = open.text(u"顾客姓名"_s);
         bill.deposit = open.money(u"押金金额"_s);
+        bill.depositMethod = open.text(u"押金方式"_s);
+        const QString master = open.text(u"主手牌号"_s);
+        if (master.isEmpty() || master == tag)
+            bill.heldDeposit = std::max(Money(), bill.deposit);
         bill.arrival = open.dateTime(u"进店时间"_s);
     }
     for (const Line &l : readLines(db, tag)) {

@@ -21,6 +21,10 @@ struct Bill
     qint64 shownNumber = 0;   // the counter plus one, at the time of opening
     QString customerName;     // from the tag's open bill
     Money deposit;
+    // The deposit this bill nets: the master's own; a tag joined to another's bill nets none (its
+    // row repeats the master's deposit).
+    Money heldDeposit;
+    QString depositMethod;
     QDateTime arrival;        // invalid when the tag has no open bill
     QList<qint64> lineIds;    // the gathered lines, in the order the database keeps them
     QStringList tagList;      // the tag of every gathered line, one entry per line
@@ -138,7 +142,11 @@ public:
 // 结帐支付 is written for each payment (one for the single cash or card road), and 结帐方式 holds
 // their summary (Payments::summary).
 Outcome settle(const Database &db, const Settlement &s, const QDateTime &now);
-// "免单": the same record and details marked free, no commission, no member change.
+// The deposit the master's open bill holds (Bill::heldDeposit) pays the received amount first
+// (a 结帐支付 row by the deposit's method, 参考号 "押金", and 押金记录 抵扣); the payments cover
+// what remains, and a deposit above the received amount is handed back (押金记录 退还).
+// "免单": the same record and details marked free, no commission, no member change; the whole
+// deposit is handed back.
 Outcome settleFree(const Database &db, const Settlement &s, const QDateTime &now);
 
 // The closing message: thanks, and the bill number when it is not the one shown.

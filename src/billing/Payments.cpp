@@ -213,6 +213,44 @@ QList<Row> rows(Money due, const QList<Payment> &payments)
     return list;
 }
 
+QString depositMoveText(DepositMove move)
+{
+    switch (move) {
+    case DepositMove::Taken:
+        return u"收取"_s;
+    case DepositMove::Applied:
+        return u"抵扣"_s;
+    case DepositMove::Returned:
+        return u"退还"_s;
+    }
+    return {};
+}
+
+void recordDeposit(const Database &db, const DepositEntry &e)
+{
+    if (e.amount <= Money())
+        return;
+    db.execute(Statement::insert(u"押金记录"_s, {
+                                                    {u"手牌号码"_s, SqlValue::text(e.tag)},
+                                                    {u"单据号"_s, SqlValue::text(e.billNumber)},
+                                                    {u"支付方式"_s, SqlValue::text(e.method)},
+                                                    {u"类别"_s, SqlValue::text(depositMoveText(e.move))},
+                                                    {u"金额"_s, SqlValue::money(e.amount)},
+                                                    {u"记录时间"_s, SqlValue::dateTime(e.when)},
+                                                    {u"营业员"_s, SqlValue::text(e.operatorName)},
+                                                }));
+}
+
+DepositUse useDeposit(Money received, Money deposit)
+{
+    DepositUse use;
+    const Money held = std::max(Money(), deposit);
+    use.applied = std::min(held, std::max(Money(), received));
+    use.refunded = held - use.applied;
+    use.due = received - use.applied;
+    return use;
+}
+
 MethodInUse::MethodInUse(const QString &name)
     : Refusal(u"支付方式\"%1\"已经使用过,不能删除;不再使用请取消\"启用\"."_s.arg(name))
 {

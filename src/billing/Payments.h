@@ -8,6 +8,7 @@
 #include "db/Records.h"
 #include "db/Refusal.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -93,6 +94,37 @@ struct Row
     QString reference;
 };
 QList<Row> rows(Money due, const QList<Payment> &payments);
+
+// A move of a deposit (押金记录.类别): 收取, 抵扣, 退还.
+enum class DepositMove
+{
+    Taken,
+    Applied,
+    Returned
+};
+QString depositMoveText(DepositMove move);
+struct DepositEntry
+{
+    QString tag;
+    QString billNumber; // the settled bill's; empty when opening or cancelling
+    QString method;
+    DepositMove move = DepositMove::Taken;
+    Money amount;
+    QDateTime when;
+    QString operatorName;
+};
+// Writes the row of 押金记录; nothing for an amount of nought. Inside the caller's transaction.
+void recordDeposit(const Database &db, const DepositEntry &entry);
+
+// What a deposit does to a bill: it pays the received amount as far as it goes; what it holds
+// beyond that is handed back.
+struct DepositUse
+{
+    Money applied;  // paid towards the bill
+    Money refunded; // handed back
+    Money due;      // still to pay by the guest after the deposit
+};
+DepositUse useDeposit(Money received, Money deposit);
 
 class MethodInUse : public Refusal
 {

@@ -48,7 +48,8 @@ QList<Step> buildSteps()
 
     // How guests pay: the methods as data, and a row per payment of a settled bill.
     Step toVersion3{3, {}};
-    toVersion3.changes = {Change::addTable(u"支付方式"_s), Change::addTable(u"结帐支付"_s)};
+    toVersion3.changes = {Change::addTable(u"支付方式"_s), Change::addTable(u"结帐支付"_s),
+                          Change::addTable(u"押金记录"_s), Change::addColumn(u"手牌开单"_s, u"押金方式"_s)};
     for (const IndexDef &index : Schema::indexes()) {
         if (index.since == 3)
             toVersion3.changes.append(Change::addIndex(index.name));

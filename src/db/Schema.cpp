@@ -76,7 +76,9 @@ QList<TableDef> buildTables()
           {u"合计金额"_s, K::Money},
           {u"进店时间"_s, K::DateTime},
           {u"备注"_s, K::Text},
-          {u"主手牌号"_s, K::Text}}},
+          {u"主手牌号"_s, K::Text},
+          // how the deposit was paid: a payment method's name
+          {u"押金方式"_s, K::Text, 3, SqlValue::text(u"现金"_s)}}},
         {u"手牌消费"_s,
          {{u"id"_s, K::RowNumber},
           {u"手牌号码"_s, K::Text},
@@ -250,6 +252,19 @@ QList<TableDef> buildTables()
           {u"找零"_s, K::Money, 3},
           {u"参考号"_s, K::Text, 3},
           {u"支付时间"_s, K::DateTime, 3},
+          {u"营业员"_s, K::Text, 3}},
+         3},
+        // Every move of a deposit: 收取 when the bill is opened, 抵扣 when it pays the bill, 退还
+        // when it is handed back (above the bill at checkout, or all of it when the bill is
+        // cancelled). 单据号 is the settled bill's, empty otherwise.
+        {u"押金记录"_s,
+         {{u"id"_s, K::RowNumber, 3},
+          {u"手牌号码"_s, K::Text, 3},
+          {u"单据号"_s, K::Text, 3},
+          {u"支付方式"_s, K::Text, 3},
+          {u"类别"_s, K::Text, 3},
+          {u"金额"_s, K::Money, 3},
+          {u"记录时间"_s, K::DateTime, 3},
           {u"营业员"_s, K::Text, 3}},
          3},
     };

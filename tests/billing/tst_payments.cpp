@@ -1,8 +1,10 @@
 // How guests pay: the venue's payment methods, a bill paid by several of them (组合支付) with the
 // rows it writes and the summary 结帐管理 keeps, the refusals, and the 组合支付 window reached from
 // the checkout screen.
+#include "app/Board.h"
 #include "billing/CheckOutUt.h"
 #include "billing/Checkout.h"
+#include "billing/OpenBill.h"
 #include "billing/Payments.h"
 #include "billing/ZhZfUt.h"
 #include "setup/ZfFsUt.h"
@@ -103,6 +105,8 @@ private slots:
     void paymentsSettleTheBillExactlyOrNothingIsWritten();
     void methodsAreOrderedRenamedAndKeptOnceUsed_data() { TestDatabase::addKindRows(); }
     void methodsAreOrderedRenamedAndKeptOnceUsed();
+    void depositsPayFirstAndAreHandedBack_data();
+    void depositsPayFirstAndAreHandedBack();
     void theWindowPaysByCardWeChatAndCashWithChange();
     void anotherSingleMethodIsOneClick();
 };
@@ -269,6 +273,101 @@ void TestPayments::methodsAreOrderedRenamedAndKeptOnceUsed()
     QVERIFY_THROWS_EXCEPTION(Payments::MethodInUse, table.remove(added));
     table.remove(idOf(u"支付宝"_s));
     QCOMPARE(names(false), u"现金 会员卡 微信 银行卡 美团券 挂账 云闪付"_s);
+}
+
+// A deposit taken on opening by its method pays the bill first; what it holds beyond the bill is
+// handed back, and all of it when the bill is cancelled or waived. The bill is 434.
+void TestPayments::depositsPayFirstAndAreHandedBack_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("deposit"); // "amount method"
+    QTest::addColumn<QString>("end");     // settle, free or cancel
+    QTest::addColumn<QString>("payments");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QStringList>("rows");     // 结帐支付
+    QTest::addColumn<QStringList>("deposits"); // 押金记录: move, amount, method, whether it names the bill
+    for (const QString &kind : TestDatabase::availableKinds()) {
+        const QByteArray k = kind.toLatin1();
+        QTest::addRow("%s: cash deposit, the rest in cash", k.constData())
+            << kind << u"100 现金"_s << u"settle"_s << u"现金 334"_s << u"现金支付"_s
+            << QStringList{u"现金 100 0 押金"_s, u"现金 334 0"_s}
+            << QStringList{u"收取 100 现金 -"_s, u"抵扣 100 现金 bill"_s};
+        QTest::addRow("%s: WeChat deposit, the rest in cash with change", k.constData())
+            << kind << u"100 微信"_s << u"settle"_s << u"现金 400"_s << u"组合支付"_s
+            << QStringList{u"微信 100 0 押金"_s, u"现金 334 66"_s}
+            << QStringList{u"收取 100 微信 -"_s, u"抵扣 100 微信 bill"_s};
+        QTest::addRow("%s: deposit above the bill", k.constData())
+            << kind << u"500 现金"_s << u"settle"_s << QString() << u"现金支付"_s
+            << QStringList{u"现金 434 0 押金"_s}
+            << QStringList{u"收取 500 现金 -"_s, u"抵扣 434 现金 bill"_s, u"退还 66 现金 bill"_s};
+        QTest::addRow("%s: cancelled", k.constData())
+            << kind << u"100 支付宝"_s << u"cancel"_s << QString() << QString() << QStringList{}
+            << QStringList{u"收取 100 支付宝 -"_s, u"退还 100 支付宝 -"_s};
+        QTest::addRow("%s: waived", k.constData())
+            << kind << u"100 现金"_s << u"free"_s << QString() << u"现金支付"_s << QStringList{}
+            << QStringList{u"收取 100 现金 -"_s, u"退还 100 现金 bill"_s};
+    }
+}
+
+void TestPayments::depositsPayFirstAndAreHandedBack()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, deposit);
+    QFETCH(QString, end);
+    QFETCH(QString, payments);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, deposits);
+    TestDatabase t(kind);
+    const Database &db = t.db();
+    addRoomType(db, u"大厅"_s);
+    for (const QString &tag : {u"A1"_s, u"A2"_s})
+        addTag(db, tag, u"大厅"_s, u"可用"_s);
+    OpenBill::Request open;
+    open.master = u"A1"_s;
+    open.tags = {u"A1"_s, u"A2"_s}; // A2's row repeats the deposit; only the master's is held
+    open.roomType = u"大厅"_s;
+    open.deposit = deposit.section(u' ', 0, 0);
+    open.depositMethod = deposit.section(u' ', 1, 1);
+    open.operatorName = u"收银员甲"_s;
+    open.now = Now.addSecs(-3600);
+    OpenBill::open(db, open);
+    addFullLine(db, u"A1"_s, u"A1"_s, u"足疗"_s, u"198"_s, 1, 2, QString());
+    addFullLine(db, u"A2"_s, u"A1"_s, u"茶水"_s, u"38"_s, 1, 1, QString());
+
+    const Checkout::Bill bill = Checkout::load(db, u"A1"_s);
+    QCOMPARE(bill.heldDeposit, *Money::parse(open.deposit));
+    QCOMPARE(Checkout::load(db, u"A2"_s).heldDeposit, Money());
+    if (end == u"cancel"_s) {
+        Board::cancelBill(db, u"A1"_s, u"收银员甲"_s, Now);
+    } else {
+        Checkout::Settlement s;
+        s.tag = u"A1"_s;
+        s.shownNumber = bill.shownNumber;
+        s.lineIds = bill.lineIds;
+        s.arrival = bill.arrival;
+        s.consumption = bill.total;
+        s.received = bill.total;
+        s.operatorName = u"收银员甲"_s;
+        s.payments = paymentsFrom(payments);
+        if (end == u"free"_s)
+            Checkout::settleFree(db, s, Now);
+        else
+            Checkout::settle(db, s, Now);
+        QCOMPARE(db.scalar(Statement(u"select 结帐方式 from 结帐管理"_s)).toString(), summary);
+    }
+    QCOMPARE(paymentRows(db), rows);
+    QStringList moves;
+    Cursor c = db.query(Statement(u"select * from 押金记录 order by id"_s));
+    while (c.next()) {
+        QCOMPARE(c.text(u"手牌号码"_s), u"A1"_s);
+        QCOMPARE(c.text(u"营业员"_s), u"收银员甲"_s);
+        moves << u"%1 %2 %3 %4"_s.arg(c.text(u"类别"_s), c.money(u"金额"_s).toString(), c.text(u"支付方式"_s),
+                                      c.text(u"单据号"_s) == QString::number(bill.shownNumber) ? u"bill"_s
+                                      : c.text(u"单据号"_s).isEmpty()                          ? u"-"_s
+                                                                      : c.text(u"单据号"_s));
+    }
+    QCOMPARE(moves, deposits);
 }
 
 // The checkout screen's 组合支付[F4] opens the window; 434 is paid with 100 from the card, 300 by

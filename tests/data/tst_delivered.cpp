@@ -56,7 +56,7 @@ void TestDelivered::everyTableHasExactlyItsColumns()
 {
     QFETCH(QString, kind);
     TestDatabase t(kind);
-    QCOMPARE(Schema::tables().size(), 22);
+    QCOMPARE(Schema::tables().size(), 23);
     for (const TableDef &table : Schema::tables()) {
         const QSqlRecord rec = t.db().handle().record(table.name);
         QStringList stored, known;
@@ -186,6 +186,9 @@ void TestDelivered::aRowLeftOutReadsTheDeclaredDefaults()
                 break;
             case SqlValue::Kind::Boolean:
                 QCOMPARE_EQ(db.booleanFrom(stored), declared.booleanValue());
+                break;
+            case SqlValue::Kind::Text:
+                QCOMPARE_EQ(stored.toString(), declared.textValue());
                 break;
             default:
                 QFAIL(qPrintable(u"a default this test does not read: "_s + where));

@@ -45,6 +45,8 @@ void makeVersion1(const Database &db)
     // Early builds of the first release had these, since replaced.
     run(db, u"create index ix_t05_1 on 结帐管理 (状态, 结帐时间, 实收金额)"_s);
     run(db, u"create index ix_t06_1 on 结帐明细 (状态, 消费项目, 消费数量, 消费金额)"_s);
+    run(db, u"drop table 押金记录"_s);
+    run(db, u"alter table 手牌开单 drop column 押金方式"_s);
     run(db, u"drop table 结帐支付"_s);
     run(db, u"drop table 支付方式"_s);
     run(db, u"drop table 密码错误"_s);
@@ -346,6 +348,7 @@ void TestUpgrade::aVersion1DatabaseReachesTheProgramsVersionKeepingEveryRow()
         QCOMPARE(types.money(u"透支额度"_s), Money());
     QCOMPARE(typeRows, 2);
     QCOMPARE(db.moneyFrom(db.scalar(Statement(u"select 抹零限额 from sysinfo"_s))), Money::fromUnits(1));
+    QCOMPARE(db.scalar(Statement(u"select 押金方式 from 手牌开单"_s)).toString(), u"现金"_s);
     db.execute(Statement(u"insert into 会员类型 (类型名称) values ('新卡')"_s));
     QCOMPARE(db.moneyFrom(db.scalar(Statement(u"select 透支额度 from 会员类型 where 类型名称 = '新卡'"_s))),
              Money());
