@@ -1,6 +1,7 @@
 #include "Board.h"
 
 #include "billing/OpenBill.h"
+#include "billing/Payments.h"
 #include "db/DateTimeText.h"
 #include "db/Transaction.h"
 
@@ -196,7 +197,7 @@ QString cancelledMessage()
     return u"撤单完毕"_s;
 }
 
-void cancelBill(const Database &db, const QString &tag)
+void cancelBill(const Database &db, const QString &tag, const QString &operatorName, const QDateTime &now)
 {
     Transaction tx(db);
     // The master's bill is the group's: every tag of it is freed with it, or a tag left occupied
@@ -206,6 +207,15 @@ void cancelBill(const Database &db, const QString &tag)
     QStringList tags = OpenBill::lockGroup(db, tag);
     if (!tags.contains(tag))
         tags.prepend(tag);
+    {
+        Cursor open = db.query(Statement(u"select 押金金额, 押金方式, 主手牌号 from 手牌开单 where 手牌号码="_s).text(tag));
+        if (open.next()) {
+            const QString master = open.text(u"主手牌号"_s);
+            if (master.isEmpty() || master == tag)
+                Payments::recordDeposit(db, {tag, {}, open.text(u"押金方式"_s), Payments::DepositMove::Returned,
+                                             open.money(u"押金金额"_s), now, operatorName});
+        }
+    }
     db.execute(Statement(u"delete from  手牌消费  where 主手牌号="_s)
                    .text(tag)
                    .sql(u"  or 手牌号码="_s)

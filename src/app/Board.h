@@ -88,6 +88,9 @@ int findTag(const QStringList &numbers, const QString &text);
 // Cancelling a bill: frees the tag and every tag of the group it is master of, deletes their
 // open bills, their lines and its own, all in one transaction. Writes no history.
 QString cancelledMessage();
-void cancelBill(const Database &db, const QString &tag);
+// Cancels the tag's bill (撤单); the deposit its open bill holds as master is handed back and
+// recorded (押金记录 退还).
+void cancelBill(const Database &db, const QString &tag, const QString &operatorName = {},
+                const QDateTime &now = QDateTime::currentDateTime());
 
 } // namespace Board

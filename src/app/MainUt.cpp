@@ -515,7 +515,7 @@ void TMainFm::cancelBill()
     if (tag.isEmpty())
         return;
     const bool done = guard(m_prompt, this, [&] {
-        Board::cancelBill(m_run.db, tag);
+        Board::cancelBill(m_run.db, tag, m_run.CurrentOperator);
         RefreshBoard();
         boardClicked(); // the freed tag's details and lines as they now are
     });

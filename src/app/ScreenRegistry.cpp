@@ -29,6 +29,7 @@
 #include "setup/SpSetUt.h"
 #include "setup/SpStatusUt.h"
 #include "setup/XmUt.h"
+#include "setup/ZfFsUt.h"
 
 #include "widgets/Guard.h"
 #include "widgets/Prompt.h"
@@ -173,6 +174,8 @@ QList<ScreenEntry> buildEntries()
                opener<TXmFm>()),
         screen(u"TSpSetFm"_s, Permission::Tags, {menuItem(System, u"actSpSet"_s, u"手牌与包厢设置"_s)},
                opener<TSpSetFm>(), AfterClose::Venue),
+        screen(u"TZfFsFm"_s, Permission::AdminSettings, {menuItem(System, u"actZfFs"_s, u"支付方式设置"_s)},
+               opener<TZfFsFm>()),
         screen(u"TSetDataFm"_s, Permission::AdminSettings, {menuItem(System, u"actSetData"_s, u"数据库设置"_s)},
                [](const ScreenContext &ctx, const BoardSelection &, QWidget *parent) {
                    // The choice is stored in system.ini for the next start; the run keeps its own.

@@ -4,12 +4,15 @@
 #include "db/DateTimeText.h"
 #include "report/DataSet.h"
 #include "report/Receipt.h"
+#include "billing/ZhZfUt.h"
 #include "ui_CheckOutUt.h"
 #include "widgets/Guard.h"
 #include "widgets/Prompt.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -46,7 +49,7 @@ TCheckOutFm::TCheckOutFm(const ScreenContext &ctx, const QString &tag, QWidget *
         {u"打印结帐单"_s, Qt::Key_F1, [this] { preview(); }},
         {u"结帐"_s, Qt::Key_F2, [this] { settle(false); }},
         {u"免单"_s, Qt::Key_F3, [this] { settle(true); }},
-        {u"挂帐"_s, Qt::Key_F4, [] {}},
+        {u"组合支付"_s, Qt::Key_F4, [this] { splitPayment(); }},
         {u"退出"_s, Qt::Key_F5, [this] { reject(); }},
     };
     for (const auto &k : keys) {
@@ -59,13 +62,16 @@ TCheckOutFm::TCheckOutFm(const ScreenContext &ctx, const QString &tag, QWidget *
 
     connect(m_ui->ButtonSettle, &QPushButton::clicked, this, [this] { settle(false); });
     connect(m_ui->ButtonFree, &QPushButton::clicked, this, [this] { settle(true); });
+    connect(m_ui->ButtonSplit, &QPushButton::clicked, this, &TCheckOutFm::splitPayment);
     connect(m_ui->ButtonPreview, &QPushButton::clicked, this, &TCheckOutFm::preview);
     connect(m_ui->ButtonExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->ButtonReadCard, &QPushButton::clicked, this, &TCheckOutFm::readCard);
     connect(m_ui->EditCard, &QLineEdit::returnPressed, this, [this] { m_ui->EditPassword->setFocus(); });
     connect(m_ui->EditPassword, &QLineEdit::returnPressed, this, &TCheckOutFm::lookUpMember);
     connect(m_ui->EditRate, &QLineEdit::returnPressed, this, &TCheckOutFm::applyRate);
+    connect(m_ui->EditReceived, &QLineEdit::textChanged, this, &TCheckOutFm::showDepositUse);
 
+    addMethodButtons();
     load();
 }
 
@@ -97,7 +103,7 @@ void TCheckOutFm::load()
         m_bill = Checkout::load(m_ctx.db, m_tag);
         m_ui->lblBillNo->setText(QString::number(m_bill.shownNumber));
         m_ui->lblCustomer->setText(m_bill.customerName);
-        m_ui->lblDeposit->setText(m_bill.deposit.toString());
+        m_ui->lblDeposit->setText(m_bill.heldDeposit.toString());
         m_ui->lblArrival->setText(DateTimeText::dateTime(m_bill.arrival));
         m_ui->ListTags->clear();
         m_ui->ListTags->addItems(m_bill.tagList);
@@ -105,6 +111,22 @@ void TCheckOutFm::load()
         m_ui->EditReceived->setText(m_bill.total.toString());
         m_ui->DBGrid1->setQuery(Checkout::linesQuery(m_tag));
     });
+    showDepositUse();
+}
+
+std::optional<Payments::DepositUse> TCheckOutFm::depositUse() const
+{
+    const std::optional<Money> received = Money::parse(m_ui->EditReceived->text());
+    if (!received)
+        return std::nullopt;
+    return Payments::useDeposit(*received, m_bill.heldDeposit);
+}
+
+void TCheckOutFm::showDepositUse()
+{
+    const std::optional<Payments::DepositUse> use = depositUse();
+    m_ui->lblNetDue->setText(use ? use->due.toString() : QString());
+    m_ui->lblRefund->setText(use ? use->refunded.toString() : QString());
 }
 
 void TCheckOutFm::resetMember()
@@ -178,7 +200,47 @@ void TCheckOutFm::readCard()
     m_ui->EditPassword->setFocus();
 }
 
-void TCheckOutFm::settle(bool free)
+void TCheckOutFm::addMethodButtons()
+{
+    QList<Payments::Method> others;
+    guard(m_ctx.prompt, this, [&] {
+        for (const Payments::Method &m : Payments::methods(m_ctx.db)) {
+            if (m.kind == Payments::Kind::External || m.kind == Payments::Kind::Voucher)
+                others.append(m);
+        }
+    });
+    if (others.isEmpty())
+        return;
+    auto *row = new QHBoxLayout;
+    for (const Payments::Method &m : std::as_const(others)) {
+        auto *radio = new QRadioButton(m.name, m_ui->GroupPay);
+        radio->setObjectName(u"RadioMethod"_s + QString::number(m.id));
+        row->addWidget(radio);
+        m_otherMethods.append({radio, m});
+    }
+    row->addStretch();
+    m_ui->bottomLayout->addLayout(row, 2, 2, 1, 4);
+}
+
+void TCheckOutFm::splitPayment()
+{
+    const std::optional<Money> received = Money::parse(m_ui->EditReceived->text());
+    if (!received) {
+        m_ctx.prompt.message(this, Checkout::badReceivedAmountMessage(), Prompt::Icon::Warning);
+        m_ui->EditReceived->setFocus();
+        return;
+    }
+    const Payments::DepositUse use = Payments::useDeposit(*received, m_bill.heldDeposit);
+    if (use.due <= Money()) {
+        m_ctx.prompt.message(this, u"已交押金足够支付本单,请直接结帐."_s, Prompt::Icon::Warning);
+        return;
+    }
+    TZhZfFm window(m_ctx, use.due, m_member, this);
+    if (window.exec() == QDialog::Accepted)
+        settle(false, window.payments());
+}
+
+void TCheckOutFm::settle(bool free, const QList<Payments::Payment> &payments)
 {
     if (free && !m_ctx.session.has(Permission::FreeBill)) {
         m_ctx.prompt.message(this, Checkout::noFreeBillPermissionMessage(), Prompt::Icon::Warning);
@@ -190,7 +252,7 @@ void TCheckOutFm::settle(bool free)
         m_ui->EditReceived->setFocus();
         return;
     }
-    if (!free && m_ui->RadioCard->isChecked() && !m_member) {
+    if (!free && payments.isEmpty() && m_ui->RadioCard->isChecked() && !m_member) {
         m_ctx.prompt.message(this, Checkout::cardNeedsMemberMessage(), Prompt::Icon::Warning);
         m_ui->EditCard->setFocus();
         m_ui->EditCard->selectAll();
@@ -206,6 +268,12 @@ void TCheckOutFm::settle(bool free)
     s.received = *received;
     s.mayWaive = m_ctx.session.has(Permission::FreeBill);
     s.payment = m_ui->RadioCard->isChecked() ? Checkout::Payment::Card : Checkout::Payment::Cash;
+    s.payments = payments;
+    const Money due = Payments::useDeposit(*received, m_bill.heldDeposit).due; // after the deposit
+    for (const auto &[radio, method] : std::as_const(m_otherMethods)) {
+        if (s.payments.isEmpty() && radio->isChecked() && due > Money())
+            s.payments = {Payments::Payment{method.name, method.kind, due, {}}};
+    }
     s.member = m_member;
     s.customerName = m_member ? m_member->name : m_bill.customerName;
     s.remark = m_ui->EditRemark->text();

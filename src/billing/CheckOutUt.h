@@ -1,15 +1,19 @@
 #pragma once
 // The checkout screen: gathers the lines of a tag (of its whole group for a master tag),
-// identifies a member, applies discount rates, and settles the bill in cash or from the
-// member's card, or waives it; previews the receipt.
+// identifies a member, applies discount rates, and settles the bill in cash, from the member's
+// card, by another of the venue's methods or by several (组合支付), or waives it; previews the
+// receipt.
 
 #include "billing/Checkout.h"
 #include "report/Receipt.h"
 #include "widgets/ScreenContext.h"
 
 #include <QDialog>
+#include <QList>
 #include <memory>
 #include <optional>
+
+class QRadioButton;
 
 namespace Ui {
 class TCheckOutFm;
@@ -39,7 +43,13 @@ private:
     void lookUpMember();
     void applyRate();
     void readCard();
-    void settle(bool free);
+    // payments: from the 组合支付 window; none for the single road the radio buttons choose.
+    void settle(bool free, const QList<Payments::Payment> &payments = {});
+    void splitPayment();
+    // 应收(扣除押金) and 应退押金 for the received amount as typed; nothing for an amount that is none.
+    std::optional<Payments::DepositUse> depositUse() const;
+    void showDepositUse();
+    void addMethodButtons();
     void preview();
 
     std::unique_ptr<Ui::TCheckOutFm> m_ui;
@@ -50,4 +60,6 @@ private:
     Checkout::Bill m_bill;
     std::optional<Checkout::Member> m_member;
     qint64 m_settledNumber = 0;
+    // The venue's other enabled methods, one click each beside 现金支付 and 卡内扣除.
+    QList<std::pair<QRadioButton *, Payments::Method>> m_otherMethods;
 };

@@ -69,6 +69,16 @@ qint64 takeBillNumber(const Database &db)
 
 // Locks the member's row until the transaction ends, so that two counters paying from one card
 // see each other's payments, and refuses a payment the card cannot cover.
+// The credit a card of the type may go below nought by.
+Money creditOf(const Database &db, const QString &type)
+{
+    Money credit;
+    Cursor c = db.query(Statement(u"select 透支额度 from 会员类型 where 类型名称="_s).text(type));
+    if (c.next() && !c.isNull(u"透支额度"_s))
+        credit = std::max(Money(), c.money(u"透支额度"_s));
+    return credit;
+}
+
 void checkCardCovers(const Database &db, qint64 memberId, Money payment)
 {
     const Dialect dialect = db.dialect();
@@ -79,24 +89,71 @@ void checkCardCovers(const Database &db, qint64 memberId, Money payment)
     if (!member.next())
         throw Refusal(u"该会员已被删除,不能卡内扣除!"_s);
     const Money balance = member.money(u"卡内金额"_s);
-    const QString type = member.text(u"会员类型"_s);
-    Money credit;
-    Cursor c = db.query(Statement(u"select 透支额度 from 会员类型 where 类型名称="_s).text(type));
-    if (c.next() && !c.isNull(u"透支额度"_s))
-        credit = std::max(Money(), c.money(u"透支额度"_s));
+    const Money credit = creditOf(db, member.text(u"会员类型"_s));
     if (balance - payment < Money() - credit)
         throw BalanceTooLow(balance, credit, payment);
+}
+
+// What the settlement is paid with: the payments given, or the received amount by the single
+// road's method.
+QList<Payments::Payment> paymentsOf(const Database &db, const Settlement &s, Money due)
+{
+    if (!s.payments.isEmpty())
+        return s.payments;
+    if (due <= Money()) // a bill of nought, or paid by the deposit: nothing more was paid
+        return {};
+    const Payments::Kind kind = s.payment == Payment::Card ? Payments::Kind::Card : Payments::Kind::Cash;
+    return {Payments::Payment{Payments::methodOfKind(db, kind).name, kind, due, {}}};
+}
+
+struct HeldDeposit
+{
+    Money amount;
+    QString method;
+};
+
+// The deposit the tag's open bill holds when the tag is its own master.
+HeldDeposit heldDeposit(const Database &db, const QString &tag)
+{
+    Cursor open = db.query(Statement(u"select 押金金额, 押金方式, 主手牌号 from 手牌开单 where 手牌号码="_s).text(tag));
+    if (!open.next())
+        return {};
+    const QString master = open.text(u"主手牌号"_s);
+    if (!master.isEmpty() && master != tag)
+        return {};
+    return {std::max(Money(), open.money(u"押金金额"_s)), open.text(u"押金方式"_s)};
+}
+
+// The kind of the method of that name; cash for a name the venue no longer lists.
+Payments::Kind kindOfMethod(const Database &db, const QString &name)
+{
+    for (const Payments::Method &m : Payments::methods(db, false)) {
+        if (m.name == name)
+            return m.kind;
+    }
+    return Payments::Kind::Cash;
 }
 
 Outcome write(const Database &db, const Settlement &s, const QDateTime &now, bool free)
 {
     if (!s.received.isWithinLimit() || !s.consumption.isWithinLimit())
         throw Refusal(amountLimitMessage(), u"实收金额"_s);
-    if (!free && s.payment == Payment::Card && !s.member)
-        throw Refusal(cardNeedsMemberMessage());
     Transaction tx(db);
-    if (!free)
+    const HeldDeposit deposit = heldDeposit(db, s.tag);
+    const Payments::DepositUse use = Payments::useDeposit(free ? Money() : s.received, deposit.amount);
+    const QList<Payments::Payment> payments = free ? QList<Payments::Payment>{} : paymentsOf(db, s, use.due);
+    const Money card = Payments::cardAmount(payments);
+    if (!free && card > Money() && !s.member)
+        throw Refusal(cardNeedsMemberMessage());
+    if (!free) {
         checkReceived(applyRate(s.consumption, s.rate), s.received, ShopInfo::readWipeLimit(db), s.mayWaive);
+        Payments::checkSettles(use.due, payments);
+    }
+    // What paid the bill, the deposit first.
+    QList<Payments::Payment> paidWith;
+    if (use.applied > Money())
+        paidWith.append({deposit.method, kindOfMethod(db, deposit.method), use.applied, u"押金"_s});
+    paidWith.append(payments);
     // Lock the open bills first: a line being added at another counter waits for this
     // settlement, or this settlement sees the line and refuses.
     QStringList released = OpenBill::lockGroup(db, s.tag); // every tag of the bill, each once
@@ -125,7 +182,8 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
         {u"离店时间"_s, SqlValue::dateTime(now)},
         {u"实收金额"_s, SqlValue::money(s.received)},
         {u"消费金额"_s, SqlValue::money(s.consumption)},
-        {u"结帐方式"_s, SqlValue::text(s.payment == Payment::Card ? u"卡内扣除"_s : u"现金支付"_s)},
+        {u"结帐方式"_s, SqlValue::text(paidWith.isEmpty() ? (s.payment == Payment::Card ? u"卡内扣除"_s : u"现金支付"_s)
+                                                          : Payments::summary(paidWith))},
         {u"状态"_s, SqlValue::text(state)},
         {u"结帐时间"_s, SqlValue::dateTime(now)},
         {u"顾客姓名"_s, SqlValue::text(s.customerName)},
@@ -143,12 +201,26 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
                        .integer(s.received.roundedToUnits())
                        .sql(u" where id="_s)
                        .integer(s.member->id));
-        if (s.payment == Payment::Card) {
-            checkCardCovers(db, s.member->id, s.received);
+        if (card > Money()) {
+            checkCardCovers(db, s.member->id, card);
             db.execute(Statement(u"update 会员管理 set 卡内金额=卡内金额-"_s)
-                           .money(s.received)
+                           .money(card)
                            .sql(u" where id="_s)
                            .integer(s.member->id));
+        }
+    }
+    if (!free) {
+        for (const Payments::Row &row : Payments::rows(s.received, paidWith)) {
+            db.execute(Statement::insert(u"结帐支付"_s, {
+                                                            {u"单据号"_s, SqlValue::text(number)},
+                                                            {u"支付方式"_s, SqlValue::text(row.method)},
+                                                            {u"类别"_s, SqlValue::text(Payments::kindText(row.kind))},
+                                                            {u"金额"_s, SqlValue::money(row.amount)},
+                                                            {u"找零"_s, SqlValue::money(row.change)},
+                                                            {u"参考号"_s, SqlValue::text(row.reference)},
+                                                            {u"支付时间"_s, SqlValue::dateTime(now)},
+                                                            {u"营业员"_s, SqlValue::text(s.operatorName)},
+                                                        }));
         }
     }
 
@@ -184,6 +256,11 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
         }
     }
     Summaries::addSold(db, sold);
+
+    Payments::recordDeposit(db, {s.tag, number, deposit.method, Payments::DepositMove::Applied, use.applied, now,
+                                 s.operatorName});
+    Payments::recordDeposit(db, {s.tag, number, deposit.method, Payments::DepositMove::Returned, use.refunded, now,
+                                 s.operatorName});
 
     db.execute(Statement(u"delete from  手牌消费  where 主手牌号="_s).text(s.tag).sql(u"  or 手牌号码="_s).text(s.tag));
     // A tag of the group left occupied would take lines onto a bill that no longer exists, and
@@ -258,6 +335,10 @@ Bill load(const Database &db, const QString &tag)
     if (open.next()) {
         bill.customerName = open.text(u"顾客姓名"_s);
         bill.deposit = open.money(u"押金金额"_s);
+        bill.depositMethod = open.text(u"押金方式"_s);
+        const QString master = open.text(u"主手牌号"_s);
+        if (master.isEmpty() || master == tag)
+            bill.heldDeposit = std::max(Money(), bill.deposit);
         bill.arrival = open.dateTime(u"进店时间"_s);
     }
     for (const Line &l : readLines(db, tag)) {
@@ -327,6 +408,14 @@ Money applyRate(Money consumption, const QString &rate)
     if (!factor || *factor <= Money() || *factor > Money::fromUnits(1))
         throw BadRate();
     return consumption.multipliedBy(double(factor->raw()) / double(Money::Scale));
+}
+
+Money cardLimit(const Database &db, qint64 memberId)
+{
+    Cursor member = db.query(Statement(u"select 卡内金额, 会员类型 from 会员管理 where id="_s).integer(memberId));
+    if (!member.next())
+        return Money();
+    return member.money(u"卡内金额"_s) + creditOf(db, member.text(u"会员类型"_s));
 }
 
 Outcome settle(const Database &db, const Settlement &s, const QDateTime &now)

@@ -3,6 +3,7 @@
 // lookup and the discount rate, and writing a settled or free bill in one transaction
 // with its bill number taken at that moment.
 
+#include "billing/Payments.h"
 #include "db/Database.h"
 #include "db/Refusal.h"
 
@@ -20,6 +21,10 @@ struct Bill
     qint64 shownNumber = 0;   // the counter plus one, at the time of opening
     QString customerName;     // from the tag's open bill
     Money deposit;
+    // The deposit this bill nets: the master's own; a tag joined to another's bill nets none (its
+    // row repeats the master's deposit).
+    Money heldDeposit;
+    QString depositMethod;
     QDateTime arrival;        // invalid when the tag has no open bill
     QList<qint64> lineIds;    // the gathered lines, in the order the database keeps them
     QStringList tagList;      // the tag of every gathered line, one entry per line
@@ -80,6 +85,9 @@ struct Settlement
     QString rate = QStringLiteral("1"); // as typed: what is due is the consumption at this rate
     Money received;
     Payment payment = Payment::Cash;
+    // Several payments, or one by another method (组合支付): what was handed over, cash perhaps
+    // above the received amount (the change). Empty: the received amount, paid as `payment` says.
+    QList<Payments::Payment> payments;
     bool mayWaive = false;              // the operator holds 免单: may take less than the 抹零 limit allows
     std::optional<Member> member;
     QString customerName;
@@ -112,6 +120,10 @@ public:
 // Throws a Refusal naming 实收金额.
 void checkReceived(Money due, Money received, Money wipeLimit, bool mayWaive);
 
+// What the member's card may pay now: its balance and the credit of its type (透支额度). The
+// settlement checks again with the member's row locked.
+Money cardLimit(const Database &db, qint64 memberId);
+
 // A card pays only what it holds, or down to the credit its member type allows (透支额度).
 class BalanceTooLow : public Refusal
 {
@@ -125,10 +137,16 @@ public:
 // open bill is the tag's or names it as master, lines or not. Refused before anything is
 // written: amounts beyond Money's limit, a received amount checkReceived() refuses (with the
 // shop's 抹零 limit), a card payment without a member or above what the card may pay
-// (BalanceTooLow, checked with the member's row locked), lines changed meanwhile, a tag with
-// nothing open.
+// (BalanceTooLow, checked with the member's row locked), payments that do not settle the received
+// amount (Payments::checkSettles), lines changed meanwhile, a tag with nothing open. A row of
+// 结帐支付 is written for each payment (one for the single cash or card road), and 结帐方式 holds
+// their summary (Payments::summary).
 Outcome settle(const Database &db, const Settlement &s, const QDateTime &now);
-// "免单": the same record and details marked free, no commission, no member change.
+// The deposit the master's open bill holds (Bill::heldDeposit) pays the received amount first
+// (a 结帐支付 row by the deposit's method, 参考号 "押金", and 押金记录 抵扣); the payments cover
+// what remains, and a deposit above the received amount is handed back (押金记录 退还).
+// "免单": the same record and details marked free, no commission, no member change; the whole
+// deposit is handed back.
 Outcome settleFree(const Database &db, const Settlement &s, const QDateTime &now);
 
 // The closing message: thanks, and the bill number when it is not the one shown.

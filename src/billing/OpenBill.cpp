@@ -1,5 +1,7 @@
 #include "OpenBill.h"
 
+#include "billing/Payments.h"
+
 #include "data/TagState.h"
 
 #include "db/Transaction.h"
@@ -104,7 +106,8 @@ void open(const Database &db, const Request &request)
                                               {u"合计金额"_s, SqlValue::money(request.charges.total())},
                                               {u"进店时间"_s, SqlValue::dateTime(request.now)},
                                               {u"备注"_s, SqlValue::text(request.remark)},
-                                              {u"主手牌号"_s, SqlValue::text(request.master)}}));
+                                              {u"主手牌号"_s, SqlValue::text(request.master)},
+                                              {u"押金方式"_s, SqlValue::text(request.depositMethod)}}));
 
         // The initial fee is never a line: it stays in the bill's 合计金额 alone.
         if (request.charges.ticket > Money())
@@ -124,6 +127,8 @@ void open(const Database &db, const Request &request)
                                                   {u"打折对象"_s, SqlValue::text(u"好汉"_s)},
                                                   {u"主手牌号"_s, SqlValue::text(request.master)}}));
     }
+    Payments::recordDeposit(db, {request.master, {}, request.depositMethod, Payments::DepositMove::Taken, *deposit,
+                                 request.now, request.operatorName});
     transaction.commit();
 }
 

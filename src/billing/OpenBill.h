@@ -40,6 +40,7 @@ struct Request
     RoomCharges charges; // as shown when the screen opened
     QString customer;
     QString deposit; // as typed
+    QString depositMethod = QStringLiteral("现金"); // the payment method's name
     QString remark;
     QString operatorName;
     QDateTime now;
@@ -66,7 +67,8 @@ QString badDepositMessage();
 QString negativeDepositMessage();
 QString tagTakenMessage(const QString &tag);
 
-// All or nothing: every tag must still be free when it is marked, else nothing is written.
+// All or nothing: every tag must still be free when it is marked, else nothing is written. A
+// deposit above nought is recorded once, on the master tag (押金记录 收取), with its method.
 // Throws BadDeposit or TagTaken (refusals) or DbError, having written nothing.
 void open(const Database &db, const Request &request);
 

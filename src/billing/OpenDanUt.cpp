@@ -1,5 +1,6 @@
 #include "OpenDanUt.h"
 
+#include "billing/Payments.h"
 #include "ui_OpenDanUt.h"
 #include "widgets/Guard.h"
 #include "widgets/Icons.h"
@@ -16,6 +17,13 @@ TOpenDanFm::TOpenDanFm(const ScreenContext &ctx, const QString &masterTag, const
       m_roomType(roomType)
 {
     m_ui->setupUi(this);
+    // A deposit is paid in cash or by an external method; 现金 (the first cash method) unless chosen.
+    guard(m_ctx.prompt, this, [this] {
+        for (const Payments::Method &m : Payments::methods(m_ctx.db)) {
+            if (m.kind == Payments::Kind::Cash || m.kind == Payments::Kind::External)
+                m_ui->depositMethodBox->addItem(m.name);
+        }
+    });
     connect(m_ui->joinButton, &QPushButton::clicked, this, &TOpenDanFm::joinSelected);
     connect(m_ui->leaveButton, &QPushButton::clicked, this, &TOpenDanFm::leaveSelected);
     connect(m_ui->freeList, &QListWidget::itemDoubleClicked, this, &TOpenDanFm::join);
@@ -133,6 +141,8 @@ void TOpenDanFm::openBill()
     request.charges = m_charges;
     request.customer = m_ui->customerEdit->text();
     request.deposit = m_ui->depositEdit->text();
+    if (!m_ui->depositMethodBox->currentText().isEmpty())
+        request.depositMethod = m_ui->depositMethodBox->currentText();
     request.remark = m_ui->remarkEdit->toPlainText();
     request.operatorName = m_ctx.session.operatorName();
     request.now = QDateTime::currentDateTime();

@@ -19,7 +19,7 @@ void clear(const Database &db, const Choice &choice)
     if (choice.commissions)
         tables << u"服务生提成"_s << Summaries::Commissions;
     if (choice.business)
-        tables << u"结帐管理"_s << u"结帐明细"_s << Summaries::Items;
+        tables << u"结帐管理"_s << u"结帐明细"_s << u"结帐支付"_s << Summaries::Items;
     if (choice.recharges)
         tables << u"会员充值"_s;
     if (tables.isEmpty())

@@ -217,6 +217,10 @@ void create(const Database &db)
         Transaction tx(db);
         db.executeScript(schemaScript(db.kind()));
         db.executeScript(adaptForKind(resourceText(u":/data/delivered.sql"_s), db.kind()));
+        for (const Upgrade::Change &row : Upgrade::deliveredRows()) {
+            for (const QString &sql : Upgrade::statementsFor(db, row))
+                db.executeScript(sql + u";\n"_s);
+        }
         insertDeliveredOperator(db);
         Upgrade::writeVersion(db, Upgrade::programVersion(), QDateTime::currentDateTime());
         tx.commit();

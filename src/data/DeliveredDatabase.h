@@ -1,5 +1,5 @@
 #pragma once
-// Creating the database a venue starts with: the twenty tables, their indexes and
+// Creating the database a venue starts with: the tables, their indexes and
 // the delivered rows, for the embedded file or for a server.
 
 #include "db/Database.h"

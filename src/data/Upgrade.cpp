@@ -2,8 +2,8 @@
 
 #include "data/Backup.h"
 #include "db/Schema.h"
-#include "queries/Summaries.h"
 #include "db/Transaction.h"
+#include "queries/Summaries.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -46,16 +46,35 @@ QList<Step> buildSteps()
     // its successor: they only slowed every checkout down.
     toVersion2.changes.append(Change::dropIndex(u"结帐管理"_s, u"ix_t05_1"_s));
     toVersion2.changes.append(Change::dropIndex(u"结帐明细"_s, u"ix_t06_1"_s));
-    // The reports' all-time figures, kept at checkout from now on and built once from the history.
-    const Step toVersion3{3,
-                          {
-                              Change::addTable(Summaries::Items),
-                              Change::addIndex(u"ix_t20_1"_s),
-                              Change::rebuild(Summaries::Items),
-                              Change::addTable(Summaries::Commissions),
-                              Change::addIndex(u"ix_t21_1"_s),
-                              Change::rebuild(Summaries::Commissions),
-                          }};
+
+    // How guests pay: the methods as data, a row per payment of a settled bill, every move of a
+    // deposit. And the reports' all-time figures, kept at checkout from now on, built once from
+    // the history.
+    Step toVersion3{3, {}};
+    toVersion3.changes = {Change::addTable(u"支付方式"_s),      Change::addTable(u"结帐支付"_s),
+                          Change::addTable(u"押金记录"_s),      Change::addColumn(u"手牌开单"_s, u"押金方式"_s),
+                          Change::addTable(Summaries::Items), Change::addTable(Summaries::Commissions)};
+    for (const IndexDef &index : Schema::indexes()) {
+        if (index.since == 3)
+            toVersion3.changes.append(Change::addIndex(index.name));
+    }
+    toVersion3.changes.append(Change::rebuild(Summaries::Items));
+    toVersion3.changes.append(Change::rebuild(Summaries::Commissions));
+    const struct
+    {
+        QString name;
+        QString kind;
+    } methods[] = {
+        {u"现金"_s, u"现金"_s},     {u"会员卡"_s, u"会员卡"_s}, {u"银行卡"_s, u"外部"_s}, {u"微信"_s, u"外部"_s},
+        {u"支付宝"_s, u"外部"_s},   {u"团购券"_s, u"券"_s},     {u"挂账"_s, u"挂账"_s},
+    };
+    int order = 0;
+    for (const auto &m : methods) {
+        toVersion3.changes.append(Change::addRow(u"支付方式"_s, {{u"名称"_s, SqlValue::text(m.name)},
+                                                                   {u"类别"_s, SqlValue::text(m.kind)},
+                                                                   {u"启用"_s, SqlValue::boolean(true)},
+                                                                   {u"排序"_s, SqlValue::integer(++order)}}));
+    }
     return {toVersion2, toVersion3};
 }
 
@@ -147,32 +166,49 @@ Result upgradeHeld(const Database &db, int target, const QDateTime &now, const Q
 
 Change Change::addTable(const QString &table)
 {
-    return Change{Kind::AddTable, table, {}, {}, {}};
+    return Change{Kind::AddTable, table, {}, {}, {}, {}};
 }
 
 Change Change::addColumn(const QString &table, const QString &column)
 {
-    return Change{Kind::AddColumn, table, column, {}, {}};
+    return Change{Kind::AddColumn, table, column, {}, {}, {}};
 }
 
 Change Change::rebuild(const QString &table)
 {
-    return Change{Kind::Rebuild, table, {}, {}, {}};
+    return Change{Kind::Rebuild, table, {}, {}, {}, {}};
 }
 
 Change Change::dropIndex(const QString &table, const QString &name)
 {
-    return Change{Kind::DropIndex, table, {}, {}, name};
+    return Change{Kind::DropIndex, table, {}, {}, name, {}};
 }
 
 Change Change::addIndex(const QString &name)
 {
-    return Change{Kind::AddIndex, {}, {}, {}, name};
+    return Change{Kind::AddIndex, {}, {}, {}, name, {}};
 }
 
 Change Change::fill(const QString &table, const QString &column, const SqlValue &value)
 {
-    return Change{Kind::Fill, table, column, value, {}};
+    return Change{Kind::Fill, table, column, value, {}, {}};
+}
+
+Change Change::addRow(const QString &table, const ColumnValues &row)
+{
+    return Change{Kind::AddRow, table, {}, {}, {}, row};
+}
+
+QList<Change> deliveredRows()
+{
+    QList<Change> rows;
+    for (const Step &step : steps()) {
+        for (const Change &change : step.changes) {
+            if (change.kind == Change::Kind::AddRow)
+                rows.append(change);
+        }
+    }
+    return rows;
 }
 
 const QList<Step> &steps()
@@ -231,6 +267,31 @@ QStringList statementsFor(const Database &db, const Change &change)
         return Summaries::rebuildStatements(d, change.table);
     case Change::Kind::DropIndex:
         return {d.dropIndexIfExists(change.table, change.index)};
+    case Change::Kind::AddRow: {
+        const TableDef *table = Schema::table(change.table);
+        if (!table)
+            throw DbError(u"数据库升级失败"_s, u"本程序不认识数据表 "_s + change.table);
+        QString key;
+        for (const ColumnDef &c : table->columns) {
+            if (c.key)
+                key = c.name;
+        }
+        QStringList columns, values;
+        QString keyValue;
+        for (const auto &[name, value] : change.row) {
+            schemaColumn(change.table, name);
+            columns << quoteIdentifier(name);
+            values << d.literal(value);
+            if (name == key)
+                keyValue = d.literal(value);
+        }
+        if (keyValue.isEmpty())
+            throw DbError(u"数据库升级失败"_s, u"预置数据缺少关键字段: "_s + change.table);
+        // The values' text is the program's own, rendered as literals: no operator typed it.
+        return {u"INSERT INTO "_s + quoteIdentifier(table->name) + u" ("_s + columns.join(u", "_s) + u") SELECT "_s +
+                values.join(u", "_s) + u" WHERE NOT EXISTS (SELECT 1 FROM "_s + quoteIdentifier(table->name) +
+                u" WHERE "_s + quoteIdentifier(key) + u" = "_s + keyValue + u")"_s};
+    }
     case Change::Kind::Fill: {
         const QString column = quoteIdentifier(change.column);
         return {u"UPDATE "_s + quoteIdentifier(change.table) + u" SET "_s + column + u" = "_s +

@@ -13,6 +13,7 @@
 // starting meanwhile waits and then finds the work done.
 
 #include "db/Database.h"
+#include "db/Records.h"
 #include "db/Refusal.h"
 
 #include <QDateTime>
@@ -32,7 +33,8 @@ struct Change
         AddIndex,
         DropIndex,
         Fill,
-        Rebuild
+        Rebuild,
+        AddRow
     };
 
     Kind kind = Kind::AddTable;
@@ -40,6 +42,7 @@ struct Change
     QString column; // AddColumn, Fill: a column of the table in the schema
     SqlValue value; // Fill: what rows holding NULL there get
     QString index;  // AddIndex: an index of the schema; DropIndex: an index of the table
+    ColumnValues row; // AddRow: the row's values, its key column among them
 
     // The table as the schema defines it, when the database lacks it.
     static Change addTable(const QString &table);
@@ -53,6 +56,10 @@ struct Change
     static Change rebuild(const QString &table);
     // Every row whose column is NULL gets the value.
     static Change fill(const QString &table, const QString &column, const SqlValue &value);
+    // A delivered row, when the table has no row with the same value in its key column (a row the
+    // venue renamed is a row of its own, and the delivered one comes back beside it). A new
+    // database gets these rows too (deliveredRows()), so upgraded and new databases start alike.
+    static Change addRow(const QString &table, const ColumnValues &row);
 };
 
 struct Step
@@ -63,6 +70,9 @@ struct Step
 
 // The program's steps, in version order; the last one's version is the program's.
 const QList<Step> &steps();
+// The rows the steps deliver (Change::addRow), in order: what a new database gets after the rows
+// of the first release.
+QList<Change> deliveredRows();
 // The version of the tables this program works on.
 int programVersion();
 

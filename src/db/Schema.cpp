@@ -76,7 +76,9 @@ QList<TableDef> buildTables()
           {u"合计金额"_s, K::Money},
           {u"进店时间"_s, K::DateTime},
           {u"备注"_s, K::Text},
-          {u"主手牌号"_s, K::Text}}},
+          {u"主手牌号"_s, K::Text},
+          // how the deposit was paid: a payment method's name
+          {u"押金方式"_s, K::Text, 3, SqlValue::text(u"现金"_s)}}},
         {u"手牌消费"_s,
          {{u"id"_s, K::RowNumber},
           {u"手牌号码"_s, K::Text},
@@ -228,6 +230,43 @@ QList<TableDef> buildTables()
           {u"抹零限额"_s, K::Money, 2, SqlValue::money(Money::fromUnits(1))}}},
         // One row: the version of the database's tables and when it was last upgraded.
         {u"数据库版本"_s, {{u"版本"_s, K::Integer}, {u"升级时间"_s, K::DateTime}}, 2},
+        // The ways a guest may pay, as the venue names, enables and orders them. 类别 is one of
+        // 现金, 会员卡, 外部, 券, 挂账 and says what paying that way does; a method once used is
+        // disabled, never deleted, so every payment row keeps naming a method.
+        {u"支付方式"_s,
+         {{u"id"_s, K::RowNumber, 3},
+          ColumnDef{u"名称"_s, K::Text, 3, {}, true},
+          {u"类别"_s, K::Text, 3},
+          {u"启用"_s, K::Boolean, 3, SqlValue::boolean(true)},
+          {u"排序"_s, K::Integer, 3}},
+         3},
+        // One row per payment of a settled bill, written with its 结帐管理 row. 金额 is what the
+        // bill received that way; a cash row also keeps the change handed back (找零), so the cash
+        // taken was 金额 + 找零. 参考号: a transfer's transaction number, a voucher's number.
+        {u"结帐支付"_s,
+         {{u"id"_s, K::RowNumber, 3},
+          {u"单据号"_s, K::Text, 3},
+          {u"支付方式"_s, K::Text, 3},
+          {u"类别"_s, K::Text, 3},
+          {u"金额"_s, K::Money, 3},
+          {u"找零"_s, K::Money, 3},
+          {u"参考号"_s, K::Text, 3},
+          {u"支付时间"_s, K::DateTime, 3},
+          {u"营业员"_s, K::Text, 3}},
+         3},
+        // Every move of a deposit: 收取 when the bill is opened, 抵扣 when it pays the bill, 退还
+        // when it is handed back (above the bill at checkout, or all of it when the bill is
+        // cancelled). 单据号 is the settled bill's, empty otherwise.
+        {u"押金记录"_s,
+         {{u"id"_s, K::RowNumber, 3},
+          {u"手牌号码"_s, K::Text, 3},
+          {u"单据号"_s, K::Text, 3},
+          {u"支付方式"_s, K::Text, 3},
+          {u"类别"_s, K::Text, 3},
+          {u"金额"_s, K::Money, 3},
+          {u"记录时间"_s, K::DateTime, 3},
+          {u"营业员"_s, K::Text, 3}},
+         3},
         // What the settled details and the commission rows sum to over all time, kept at checkout.
         {u"项目汇总"_s, {{u"消费项目"_s, K::Text}, {u"消费数量"_s, K::Integer}, {u"消费金额"_s, K::Money}}, 3},
         {u"提成汇总"_s, {{u"编号"_s, K::Text}, {u"提成金额"_s, K::Money}}, 3},
@@ -243,12 +282,12 @@ QList<IndexDef> buildIndexes()
         def.unique = true;
         return def;
     };
-    auto inAddedOrder = [&](IndexDef def) {
-        def.endsWithRowNumber = true;
-        return def;
-    };
     auto since = [](int version, IndexDef def) {
         def.since = version;
+        return def;
+    };
+    auto inAddedOrder = [&](IndexDef def) {
+        def.endsWithRowNumber = true;
         return def;
     };
     return {
@@ -287,9 +326,11 @@ QList<IndexDef> buildIndexes()
         ix(u"ix_t14_4", u"会员充值", {u"营业员"_s}),
         ix(u"ix_t16_1", u"启动记录", {u"用户名"_s}),
         ix(u"ix_t18_1", u"密码错误", {u"类别"_s, u"名称"_s, u"时间"_s}),
+        since(3, ix(u"ix_t21_1", u"结帐支付", {u"单据号"_s})),
+        since(3, ix(u"ix_t21_2", u"结帐支付", {u"支付时间"_s, u"支付方式"_s})),
         // checkout adds to a summary's row by these keys
-        since(3, unique(ix(u"ix_t20_1", u"项目汇总", {u"消费项目"_s}))),
-        since(3, unique(ix(u"ix_t21_1", u"提成汇总", {u"编号"_s}))),
+        since(3, unique(ix(u"ix_t24_1", u"项目汇总", {u"消费项目"_s}))),
+        since(3, unique(ix(u"ix_t25_1", u"提成汇总", {u"编号"_s}))),
     };
 }
 

@@ -300,7 +300,7 @@ void TestMainWindow::eachPermissionDisablesExactlyItsEntries_data()
     row(Permission::Queries, {u"menuQuery"_s});
     row(Permission::Members, {u"toolMember"_s, u"actMember"_s, u"actMemberType"_s});
     row(Permission::DataClear, {u"actDataClear"_s});
-    row(Permission::AdminSettings, {u"actAdmin"_s, u"actSetData"_s, u"actSysInfo"_s});
+    row(Permission::AdminSettings, {u"actAdmin"_s, u"actSetData"_s, u"actZfFs"_s, u"actSysInfo"_s});
     row(Permission::MemberEnrol, {});
     row(Permission::MemberRecharge, {});
     row(Permission::Catalogue, {u"toolXm"_s, u"actXm"_s});

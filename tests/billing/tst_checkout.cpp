@@ -695,7 +695,8 @@ void TestCheckout::twoCountersAtOnceNeverShareANumberLoseAPaymentOrOverdraw()
     TestDatabase t(kind);
     const Database &db = t.db();
     constexpr int Rounds = 40;
-    // 500 pays 40 bills of 12.34 (493.60); the other 40 find the card short
+    // 500 cannot pay all 80 bills of 12.34: the left counter charges the card 12.34 a bill, the
+    // right one pays 10 from the card and 2.34 in cash (组合支付), until the card is short
     const qint64 member = addMember(db, u"8001"_s, u"1"_s, u"金卡"_s, u"500"_s, 0);
     for (int i = 0; i < Rounds; ++i) {
         for (const QString &counter : {u"L"_s, u"R"_s}) {
@@ -715,6 +716,9 @@ void TestCheckout::twoCountersAtOnceNeverShareANumberLoseAPaymentOrOverdraw()
                     Checkout::Settlement s = settlementFor(own, side + QString::number(i));
                     s.member = Checkout::Member{member, u"8001"_s, u"会员"_s, u"金卡"_s, 0, Money(), u"可用"_s};
                     s.payment = Checkout::Payment::Card;
+                    if (side == u"R"_s)
+                        s.payments = {{u"会员卡"_s, Payments::Kind::Card, Money::fromUnits(10), {}},
+                                      {u"现金"_s, Payments::Kind::Cash, *Money::parse(u"2.34"), {}}};
                     Checkout::settle(own, s, Now);
                 } catch (const Checkout::BalanceTooLow &) {
                     ++cardShort;
@@ -731,13 +735,18 @@ void TestCheckout::twoCountersAtOnceNeverShareANumberLoseAPaymentOrOverdraw()
     left.join();
     right.join();
     QCOMPARE(failures.load(), 0);
-    QCOMPARE(cardShort.load(), Rounds);
-    QCOMPARE(number(db, u"select count(*) from 结帐管理"_s), Rounds);
-    QCOMPARE(number(db, u"select count(distinct 结帐单号) from 结帐管理"_s), Rounds);
-    QCOMPARE(number(db, u"select 单据号 from 单据号"_s), Rounds);
-    QCOMPARE(money(db, u"select 卡内金额 from 会员管理"_s).toString(), u"6.4"_s);
-    QCOMPARE(number(db, u"select 当前积分 from 会员管理"_s), 12 * Rounds);
-    QCOMPARE(number(db, u"select count(*) from 手牌消费"_s), Rounds); // the unpaid bills stay open
+    const qint64 settled = number(db, u"select count(*) from 结帐管理"_s);
+    QCOMPARE(settled + cardShort.load(), 2 * Rounds);
+    QVERIFY(cardShort.load() > 0); // the card ran short: the counters met its limit
+    QCOMPARE(number(db, u"select count(distinct 结帐单号) from 结帐管理"_s), settled);
+    QCOMPARE(number(db, u"select 单据号 from 单据号"_s), settled);
+    // Every charge to the card is a payment row, and the card never went below nought.
+    const Money balance = money(db, u"select 卡内金额 from 会员管理"_s);
+    QVERIFY2(balance >= Money(), qPrintable(balance.toString()));
+    QCOMPARE(balance + money(db, u"select sum(金额) from 结帐支付 where 类别='会员卡'"_s), Money::fromUnits(500));
+    QCOMPARE(money(db, u"select sum(金额) from 结帐支付"_s), money(db, u"select sum(实收金额) from 结帐管理"_s));
+    QCOMPARE(number(db, u"select 当前积分 from 会员管理"_s), 12 * settled);
+    QCOMPARE(number(db, u"select count(*) from 手牌消费"_s), 2 * Rounds - settled); // the unpaid bills stay open
 }
 
 void TestCheckout::killedSettlementIsWholeOrNothing()

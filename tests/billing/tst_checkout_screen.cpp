@@ -92,7 +92,9 @@ void TestCheckoutScreen::showsTheBillOnOpening()
     QCOMPARE(s.label(u"lblConsumption"_s), u"200"_s);
     QCOMPARE(s.edit(u"EditReceived"_s)->text(), u"200"_s);
     QCOMPARE(s.label(u"lblCustomer"_s), u"散客"_s);
-    QCOMPARE(s.label(u"lblDeposit"_s), u"50"_s);
+    QCOMPARE(s.label(u"lblDeposit"_s), u"50"_s); // the master's; A2's row repeats it
+    QCOMPARE(s.label(u"lblNetDue"_s), u"150"_s);
+    QCOMPARE(s.label(u"lblRefund"_s), u"0"_s);
     QCOMPARE(s.label(u"lblArrival"_s), u"2026-12-09 10:00:00"_s);
     QCOMPARE(s.edit(u"EditRate"_s)->text(), u"1"_s);
     QCOMPARE(s.edit(u"EditCard"_s)->text(), u"1"_s);
@@ -247,8 +249,8 @@ void TestCheckoutScreen::settlingByCardWritesTheBill()
     s.enter(u"EditPassword"_s, u"1234"_s);
     s.screen->findChild<QRadioButton *>(u"RadioCard"_s)->setChecked(true);
     s.edit(u"EditRemark"_s)->setText(u"老客户"_s);
-    s.click(u"ButtonSettle"_s); // 100 on the card, 170 to pay
-    QCOMPARE(s.prompt.shown, QStringList{u"卡内余额不足!卡内金额 100,本单需扣 170."_s});
+    s.click(u"ButtonSettle"_s); // 100 on the card, 170 to pay, 50 of it by the deposit
+    QCOMPARE(s.prompt.shown, QStringList{u"卡内余额不足!卡内金额 100,本单需扣 120."_s});
     QCOMPARE(s.rows(u"结帐管理"_s), 0);
     s.t.db().execute(Statement(u"update 会员管理 set 卡内金额="_s).money(Money::fromUnits(300)).sql(u" where 会员卡号='8001'"_s));
     s.prompt.shown.clear();
@@ -261,13 +263,13 @@ void TestCheckoutScreen::settlingByCardWritesTheBill()
     QCOMPARE(c.text(u"结帐单号"_s), u"42"_s);
     QCOMPARE(c.money(u"实收金额"_s).toString(), u"170"_s);
     QCOMPARE(c.money(u"消费金额"_s).toString(), u"200"_s);
-    QCOMPARE(c.text(u"结帐方式"_s), u"卡内扣除"_s);
+    QCOMPARE(c.text(u"结帐方式"_s), u"组合支付"_s); // the cash deposit and the card
     QCOMPARE(c.text(u"会员卡号"_s), u"8001"_s);
     QCOMPARE(c.text(u"备注"_s), u"老客户"_s);
     QCOMPARE(c.text(u"营业员"_s), u"超级管理员"_s);
     QCOMPARE(c.dateTime(u"进店时间"_s), QDateTime(QDate(2026, 12, 9), QTime(10, 0, 0)));
     QCOMPARE(db.moneyFrom(db.scalar(Statement(u"select 卡内金额 from 会员管理 where 会员卡号='8001'"_s))).toString(),
-             u"130"_s);
+             u"180"_s);
     QCOMPARE(s.rows(u"结帐明细"_s), 2);
     QCOMPARE(s.rows(u"服务生提成"_s), 1);
     QCOMPARE(s.rows(u"手牌开单"_s), 0);

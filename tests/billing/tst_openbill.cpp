@@ -6,6 +6,7 @@
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -344,6 +345,13 @@ void TestOpenBill::enterOpensTheGroup()
     s.join(u"A4"_s);
     s.join(u"A2"_s);
     s.child<QLineEdit>(u"depositEdit"_s)->setText(u"50"_s);
+    auto *method = s.child<QComboBox>(u"depositMethodBox"_s);
+    QStringList offered; // cash first, then the external methods; no card, voucher or account
+    for (int i = 0; i < method->count(); ++i)
+        offered << method->itemText(i);
+    QCOMPARE(offered, (QStringList{u"现金"_s, u"银行卡"_s, u"微信"_s, u"支付宝"_s}));
+    QCOMPARE(method->currentText(), u"现金"_s);
+    method->setCurrentText(u"微信"_s);
     auto *customer = s.child<QLineEdit>(u"customerEdit"_s);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     QTest::keyClick(customer, Qt::Key_Return); // "开单" is the default button
@@ -361,10 +369,18 @@ void TestOpenBill::enterOpensTheGroup()
         QCOMPARE(bills.money(u"押金金额"_s).toString(), u"50"_s);
         QCOMPARE(bills.text(u"备注"_s), u"无"_s);
         QCOMPARE(bills.text(u"主手牌号"_s), u"A1"_s);
+        QCOMPARE(bills.text(u"押金方式"_s), u"微信"_s);
         const QDateTime arrival = bills.dateTime(u"进店时间"_s);
         QVERIFY(arrival >= before && arrival <= after);
     }
     QCOMPARE(tags, (QStringList{u"A1"_s, u"A4"_s, u"A2"_s}));
+    // The deposit is taken once, for the bill, by the method chosen.
+    Cursor taken = db.query(Statement(u"select * from 押金记录"_s));
+    QVERIFY(taken.next());
+    QCOMPARE(u"%1 %2 %3 %4"_s.arg(taken.text(u"手牌号码"_s), taken.text(u"类别"_s), taken.money(u"金额"_s).toString(),
+                                 taken.text(u"支付方式"_s)),
+             u"A1 收取 50 微信"_s);
+    QVERIFY(!taken.next());
     QCOMPARE(count(db, u"手牌消费"_s), 3);
     QCOMPARE(db.scalar(Statement(u"select min(营业员) from 手牌消费"_s)).toString(), s.run.CurrentOperator);
     QCOMPARE(stateOf(db, u"A3"_s), Free);

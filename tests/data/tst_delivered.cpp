@@ -56,7 +56,7 @@ void TestDelivered::everyTableHasExactlyItsColumns()
 {
     QFETCH(QString, kind);
     TestDatabase t(kind);
-    QCOMPARE(Schema::tables().size(), 22);
+    QCOMPARE(Schema::tables().size(), 25);
     for (const TableDef &table : Schema::tables()) {
         const QSqlRecord rec = t.db().handle().record(table.name);
         QStringList stored, known;
@@ -156,9 +156,10 @@ void TestDelivered::aRowLeftOutReadsTheDeclaredDefaults()
     for (const TableDef &table : Schema::tables()) {
         const QString name = quoteIdentifier(table.name);
         db.execute(Statement(u"delete from "_s + name));
-        const bool keyed = std::any_of(table.columns.cbegin(), table.columns.cend(),
-                                       [](const ColumnDef &c) { return c.key; });
-        db.execute(keyed ? Statement(u"insert into "_s + name + u" (手牌号码) values ('A01')"_s)
+        const auto key = std::find_if(table.columns.cbegin(), table.columns.cend(),
+                                      [](const ColumnDef &c) { return c.key; });
+        const bool keyed = key != table.columns.cend();
+        db.execute(keyed ? Statement(u"insert into "_s + name + u" ("_s + key->name + u") values ('A01')"_s)
                          : Statement(u"insert into "_s + name + u" default values"_s));
         Cursor row = db.query(Statement(u"select * from "_s + name));
         QVERIFY(row.next());
@@ -186,12 +187,15 @@ void TestDelivered::aRowLeftOutReadsTheDeclaredDefaults()
             case SqlValue::Kind::Boolean:
                 QCOMPARE_EQ(db.booleanFrom(stored), declared.booleanValue());
                 break;
+            case SqlValue::Kind::Text:
+                QCOMPARE_EQ(stored.toString(), declared.textValue());
+                break;
             default:
                 QFAIL(qPrintable(u"a default this test does not read: "_s + where));
             }
         }
         QVERIFY(!row.next());
-        if (keyed) {
+        if (table.name == u"手牌管理"_s) {
             for (const char *again : {"insert into 手牌管理 (手牌号码) values ('A01')",
                                       "insert into 手牌管理 (所属包厢) values ('大厅')"})
                 QVERIFY_THROWS_EXCEPTION(DbError, db.execute(Statement(QString::fromUtf8(again))));

@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What version 2 added, taken away again: a database as the first release left it.
+// What versions 2 and 3 added, taken away again: a database as the first release left it.
 const QStringList AddedIndexes{u"ix_t05_6"_s, u"ix_t06_5"_s, u"ix_t06_6"_s, u"ix_t06_7"_s, u"ix_t06_8"_s,
                                u"ix_t12_3"_s, u"ix_t12_4"_s, u"ix_t14_3"_s, u"ix_t14_4"_s};
 
@@ -45,6 +45,10 @@ void makeVersion1(const Database &db)
     // Early builds of the first release had these, since replaced.
     run(db, u"create index ix_t05_1 on 结帐管理 (状态, 结帐时间, 实收金额)"_s);
     run(db, u"create index ix_t06_1 on 结帐明细 (状态, 消费项目, 消费数量, 消费金额)"_s);
+    run(db, u"drop table 押金记录"_s);
+    run(db, u"alter table 手牌开单 drop column 押金方式"_s);
+    run(db, u"drop table 结帐支付"_s);
+    run(db, u"drop table 支付方式"_s);
     run(db, u"drop table 密码错误"_s);
     run(db, u"drop table 数据库版本"_s);
     run(db, u"drop table 项目汇总"_s);
@@ -329,6 +333,18 @@ void TestUpgrade::aVersion1DatabaseReachesTheProgramsVersionKeepingEveryRow()
             declared << index.name;
         declared.sort();
         QCOMPARE(indexNames(fresh.db()), declared);
+        // The payment methods the step delivers are those a new database starts with.
+        const auto methods = [](const Database &d) {
+            QStringList rows;
+            Cursor c = d.query(Statement(u"select * from 支付方式 order by 排序"_s));
+            while (c.next())
+                rows << u"%1 %2 %3 %4"_s.arg(c.text(u"名称"_s), c.text(u"类别"_s))
+                            .arg(c.boolean(u"启用"_s))
+                            .arg(c.integer(u"排序"_s));
+            return rows;
+        };
+        QCOMPARE(methods(db), methods(fresh.db()));
+        QCOMPARE(methods(db).size(), 7);
     }
     // The new columns read their defaults in the rows already there, as money.
     Cursor types = db.query(Statement(u"select 透支额度 from 会员类型"_s));
@@ -337,6 +353,7 @@ void TestUpgrade::aVersion1DatabaseReachesTheProgramsVersionKeepingEveryRow()
         QCOMPARE(types.money(u"透支额度"_s), Money());
     QCOMPARE(typeRows, 2);
     QCOMPARE(db.moneyFrom(db.scalar(Statement(u"select 抹零限额 from sysinfo"_s))), Money::fromUnits(1));
+    QCOMPARE(db.scalar(Statement(u"select 押金方式 from 手牌开单"_s)).toString(), u"现金"_s);
     db.execute(Statement(u"insert into 会员类型 (类型名称) values ('新卡')"_s));
     QCOMPARE(db.moneyFrom(db.scalar(Statement(u"select 透支额度 from 会员类型 where 类型名称 = '新卡'"_s))),
              Money());
@@ -440,7 +457,7 @@ void TestUpgrade::aStartThatCannotGoOnChangesNothing()
     compareUnchanged(t.db(), before);
     if (kind == u"sqlite"_s)
         QVERIFY(copiesBeside(t.db().filePath()).isEmpty());
-    if (version > 2) // an upgrade started anyway (another counter's, say) refuses it as well
+    if (version > Upgrade::programVersion()) // an upgrade started anyway (another counter's, say) refuses it as well
         QVERIFY_THROWS_EXCEPTION(Upgrade::Failed,
                                  Upgrade::run(t.connectionString(), t.baseDir(), at(2024, 1, 1)));
     compareUnchanged(t.db(), before);
@@ -492,7 +509,7 @@ void TestUpgrade::twoCountersStartingAtOnceUpgradeOnce()
     StatementCache::forget(t.db().connectionName());
     QCOMPARE(first.failure, QString());
     QCOMPARE(second.failure, QString());
-    // One of them upgraded from 1, the other found version 2 once it held the database.
+    // One of them upgraded from 1, the other found the program's version once it held the database.
     QCOMPARE(int(first.result.changed()) + int(second.result.changed()), 1);
     const Upgrade::Result &did = first.result.changed() ? first.result : second.result;
     const Upgrade::Result &found = first.result.changed() ? second.result : first.result;
