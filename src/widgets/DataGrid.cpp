@@ -150,6 +150,10 @@ void DataGrid::setColumns(const QList<GridColumn> &columns)
 
 void DataGrid::setQuery(const Statement &base, const QString &defaultOrderField, Qt::SortOrder order)
 {
+    // The header shows the order asked for before the rows are read, so that the first rows are
+    // measured with the sorted column's header and its indicator.
+    const int section = columnIndex(defaultOrderField);
+    showSortIndicator(section, section >= 0 ? order : Qt::AscendingOrder);
     pager().setQuery(base, defaultOrderField, order);
 }
 
@@ -160,16 +164,11 @@ void DataGrid::refresh()
 
 void DataGrid::sortBy(const QString &field, Qt::SortOrder order)
 {
-    // The header shows the order the rows are in, whether or not they could be read in the new
-    // one, and the sorted column's header makes room for the indicator.
+    // The header shows the order the rows are in, whether or not they could be read in the new one.
     struct Indicator
     {
         DataGrid *grid;
-        ~Indicator()
-        {
-            grid->m_headerHints.clear();
-            grid->updateSortIndicator();
-        }
+        ~Indicator() { grid->updateSortIndicator(); }
     } indicator{this};
     pager().sortBy(field, order);
 }
@@ -304,7 +303,6 @@ int DataGrid::columnIndex(const QString &field) const
 void DataGrid::windowShown(int current)
 {
     m_quiet = true;
-    updateSortIndicator();
     // The view learns the new rows at its next layout; until then its scroll bar keeps the old
     // range, so bringing the current row into view would stop at the old end, which the view takes
     // for a request to read the block after the window. That block was read for nothing.
@@ -427,11 +425,12 @@ void DataGrid::headerClicked(int section)
 // The header flips its own indicator on a click; the grid's order is the one it shows.
 void DataGrid::updateSortIndicator()
 {
-    QHeaderView *header = m_view->horizontalHeader();
-    const int section = columnIndex(pager().sortField());
-    if (header->sortIndicatorSection() == section && header->sortIndicatorOrder() == pager().sortOrder())
-        return;
-    header->setSortIndicator(section, pager().sortOrder());
+    showSortIndicator(columnIndex(pager().sortField()), pager().sortOrder());
+}
+
+void DataGrid::showSortIndicator(int section, Qt::SortOrder order)
+{
+    m_view->horizontalHeader()->setSortIndicator(section, order);
     m_headerHints.clear(); // the sorted column's header makes room for the indicator
 }
 

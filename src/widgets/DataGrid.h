@@ -132,6 +132,7 @@ private:
     void windowKey(const QKeyEvent *key);
     void headerClicked(int section);
     void updateSortIndicator();
+    void showSortIndicator(int section, Qt::SortOrder order);
     void updateFooter();
     QString footerTextAt(int column);
     void reportFailure(const DbError &error);
