@@ -58,7 +58,6 @@ public:
     // Empties the window; the rows come with the next setQuery(). The observer is not told: a
     // view changes its own columns with these.
     void setColumns(const QList<PagedColumn> &columns);
-    const QList<PagedColumn> &columns() const { return m_columns; }
     // The index of the column with that field; -1 for none.
     int columnIndex(const QString &field) const;
 
@@ -73,8 +72,6 @@ public:
     // the window is then empty (and stays so on refresh() until a query succeeds).
     void setQuery(const Statement &base, const QString &orderField = {},
                   Qt::SortOrder order = Qt::AscendingOrder);
-    // Whether a query ran; nothing is read before.
-    bool hasQuery() const { return !m_names.isEmpty(); }
     // Runs the query again with the same order around the row at `current`: the same row, found
     // by its row number wherever the new result puts it, or else the row that now stands where it
     // stood (the last row when none comes after it). Returns its index, the row to make current.
@@ -169,6 +166,8 @@ private:
         QVariantList sums;           // by column, invalid where not summed; empty when not read
     };
 
+    // Whether a query ran; nothing is read before.
+    bool hasQuery() const { return !m_names.isEmpty(); }
     bool pagesByKey() const { return m_rowNumberColumn >= 0; }
     void resolveNames();
     QString quotedName(int column) const;

@@ -545,7 +545,6 @@ void TestResultPager::failuresLeaveTheWindowAsItWas()
     QVERIFY_THROWS_EXCEPTION(DbError, f.open(Statement(u"select id, 名称 from 流水"_s)));
     QCOMPARE(f.pager.rowCount(), 0);
     QCOMPARE(f.pager.totalCount(), qint64(0));
-    QVERIFY(!f.pager.hasQuery());
     QVERIFY_THROWS_EXCEPTION(DbError, f.pager.refresh(0));
     f.open();
     QCOMPARE(f.pager.rowCount(), 3);
