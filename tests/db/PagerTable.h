@@ -64,4 +64,28 @@ inline void addNamedRows(const Database &db, int count)
     transaction.commit();
 }
 
+// Ten rows of 0.1, four in the group 甲 and six in 乙, and one of 5 in 丙: sums of amounts that
+// binary fractions would get wrong, over a query that leaves 丙 out.
+inline void addTenths(const Database &db)
+{
+    for (int id = 1; id <= 10; ++id)
+        addRow(db, id, Money::fromRaw(1000), id <= 4 ? u"甲"_s : u"乙"_s);
+    addRow(db, 11, Money::fromUnits(5), u"丙"_s);
+}
+
+inline Statement withoutGroupC()
+{
+    return Statement(u"select * from 流水 where 分组 <> "_s).text(u"丙"_s);
+}
+
+// The row numbers ("id") of a whole result, in its order, as the database gives it at once.
+inline QList<qint64> idsOf(const Database &db, const Statement &query)
+{
+    Cursor c = db.query(query);
+    QList<qint64> ids;
+    while (c.next())
+        ids.append(c.integer(u"id"_s));
+    return ids;
+}
+
 } // namespace PagerTable

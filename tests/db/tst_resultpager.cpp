@@ -42,11 +42,7 @@ QList<qint64> loadedIds(const ResultPager &pager)
 // The row numbers of the whole result in the pager's order, as the database sorts it at once.
 QList<qint64> orderedIds(const ResultPager &pager)
 {
-    Cursor c = pager.database().query(pager.orderedQuery());
-    QList<qint64> ids;
-    while (c.next())
-        ids.append(c.integer(u"id"_s));
-    return ids;
+    return idsOf(pager.database(), pager.orderedQuery());
 }
 
 void readToTheEnd(ResultPager &pager)
@@ -141,12 +137,10 @@ void TestResultPager::countsAndSumsTheWholeResultExactly()
 {
     QFETCH(QString, kind);
     Fixture f(kind);
-    for (int id = 1; id <= 10; ++id)
-        addRow(f.db(), id, Money::fromRaw(1000), id <= 4 ? u"甲"_s : u"乙"_s); // 0.1 each
-    addRow(f.db(), 11, Money::fromUnits(5), u"丙"_s);
+    addTenths(f.db());
 
     // Sums are read only with totals; the count whenever asked.
-    f.open(Statement(u"select * from 流水 where 分组 <> "_s).text(u"丙"_s));
+    f.open(withoutGroupC());
     QCOMPARE(f.pager.totalCount(), qint64(10));
     QVERIFY(!f.pager.sum(AmountColumn));
     f.pager.setTotalsRead(true);

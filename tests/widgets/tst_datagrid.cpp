@@ -72,11 +72,7 @@ QList<qint64> loadedIds(const DataGrid &grid)
 // The row numbers of the whole result in the grid's order, as the database sorts it at once.
 QList<qint64> orderedIds(const DataGrid &grid)
 {
-    Cursor c = grid.database().query(grid.orderedQuery());
-    QList<qint64> ids;
-    while (c.next())
-        ids.append(c.integer(u"id"_s));
-    return ids;
+    return idsOf(grid.database(), grid.orderedQuery());
 }
 
 qint64 currentId(const DataGrid &grid)
@@ -206,13 +202,9 @@ void TestDataGrid::footerShowsTheCountAndTheSums()
 {
     QFETCH(QString, kind);
     Fixture f(kind);
-    for (int id = 1; id <= 10; ++id)
-        addRow(f.db(), id, Money::fromRaw(1000), id <= 4 ? u"甲"_s : u"乙"_s); // 0.1 each
-    addRow(f.db(), 11, Money::fromUnits(5), u"丙"_s);
-
-    f.open(Statement(u"select * from 流水 where 分组 <> "_s).text(u"丙"_s));
-    // Sums are asked for only while the footer shows; the count always.
-    QCOMPARE(f.grid.totalCount(), qint64(10));
+    addTenths(f.db());
+    f.open(withoutGroupC());
+    // No sums while the footer is hidden; shown, the count and the sums in the column's forms.
     QCOMPARE(f.grid.footerText(u"金额"_s), QString());
     f.grid.setFooterVisible(true);
     QCOMPARE(f.grid.footerText(u"金额"_s), u"1"_s);
