@@ -232,7 +232,7 @@ BoardSelection TMainFm::selection() const
 
 void TMainFm::setItemState(QListWidgetItem *item, TagState state)
 {
-    item->setIcon(Icons::tagState(int(state)));
+    item->setIcon(Icons::tagState(state));
     item->setData(StateRole, int(state));
 }
 
@@ -416,7 +416,7 @@ void TMainFm::use(const ScreenEntry &entry, const BoardPlace &place)
             return;
     }
     if (entry.command != BoardCommand::None)
-        runCommand(int(entry.command));
+        runCommand(entry.command);
     else if (entry.open)
         openScreen(entry, s);
 }
@@ -482,9 +482,9 @@ void TMainFm::openScreen(const ScreenEntry &entry, const BoardSelection &s)
     });
 }
 
-void TMainFm::runCommand(int command)
+void TMainFm::runCommand(BoardCommand command)
 {
-    switch (BoardCommand(command)) {
+    switch (command) {
     case BoardCommand::None:
         break;
     case BoardCommand::Reminder:

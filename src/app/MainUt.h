@@ -18,6 +18,7 @@ class TMainFm;
 struct BoardPlace;
 struct BoardSelection;
 struct ScreenEntry;
+enum class BoardCommand;
 class QAction;
 class QLabel;
 class QListWidgetItem;
@@ -85,7 +86,7 @@ private:
     void use(const ScreenEntry &entry, const BoardPlace &place);
     void openScreen(const QString &screen);
     void openScreen(const ScreenEntry &entry, const BoardSelection &selection);
-    void runCommand(int command);
+    void runCommand(BoardCommand command);
     void cancelBill();
     void shiftChange();
     void exitSystem();

@@ -77,7 +77,7 @@ QStringList TOpenDanFm::freeTags() const
 
 void TOpenDanFm::addFree(const QString &tag)
 {
-    new QListWidgetItem(Icons::tagState(0), tag, m_ui->freeList);
+    new QListWidgetItem(Icons::tagState(TagState::Free), tag, m_ui->freeList);
 }
 
 void TOpenDanFm::addToBill(const QString &tag)

@@ -198,7 +198,7 @@ void Database::fail(const QString &generic, const QString &driverText, const QSt
     throw error;
 }
 
-Database::Prepared Database::prepare(const Statement &statement) const
+Database::Prepared Database::prepare(const Statement &statement, const QVariantList &storedValues) const
 {
     reopenIfLost();
     Prepared p;
@@ -211,6 +211,8 @@ Database::Prepared Database::prepare(const Statement &statement) const
     const QList<SqlValue> &values = statement.values();
     for (qsizetype i = 0; i < values.size(); ++i)
         p.query.bindValue(int(i), bindValue(values.at(i)));
+    for (qsizetype i = 0; i < storedValues.size(); ++i)
+        p.query.bindValue(int(values.size() + i), storedValues.at(i));
     return p;
 }
 
@@ -221,7 +223,12 @@ void Database::release(Prepared &&prepared) const
 
 Cursor Database::query(const Statement &statement) const
 {
-    Prepared p = prepare(statement);
+    return query(statement, {});
+}
+
+Cursor Database::query(const Statement &statement, const QVariantList &storedValues) const
+{
+    Prepared p = prepare(statement, storedValues);
     if (!p.query.exec())
         fail(u"数据库操作失败"_s, p.query.lastError().text(), shownStatement(statement));
     return Cursor(*this, std::move(p.query), std::move(p.sql), p.generation);

@@ -44,6 +44,11 @@ public:
 
     // Runs a select; throws DbError on failure.
     Cursor query(const Statement &statement) const;
+    // Runs a select whose text ends with further holes ('?' written into the text) for values as
+    // a query returned them: a row's keys, to read on from that row. They are bound after the
+    // statement's own values and exactly as they are (text is not made printable, money stays in
+    // its stored form), so that they compare equal with what is stored. Throws DbError.
+    Cursor query(const Statement &statement, const QVariantList &storedValues) const;
     // Runs anything else; returns the number of rows it touched. Throws DbError.
     int execute(const Statement &statement) const;
     // Runs a script of statements separated by ';' at line ends (schema files).
@@ -81,7 +86,7 @@ private:
     };
     // A prepared query for the statement, from the connection's statement cache, with the
     // statement's values bound. Throws DbError.
-    Prepared prepare(const Statement &statement) const;
+    Prepared prepare(const Statement &statement, const QVariantList &storedValues = {}) const;
     void release(Prepared &&prepared) const;
 
     QSqlDatabase m_db;

@@ -2,6 +2,7 @@
 #include "ui_HYConsumeCXUt.h"
 
 #include "members/Members.h"
+#include "queries/BillColumns.h"
 #include "widgets/Guard.h"
 #include "widgets/PrintRows.h"
 #include "widgets/Prompt.h"
@@ -23,23 +24,7 @@ THYConsumeCXFm::THYConsumeCXFm(const ScreenContext &ctx, QWidget *parent)
 
     DataGrid *bills = m_ui->billGrid;
     bills->setDatabase(m_ctx.db);
-    bills->setColumns(GridColumns(Members::BillTable)
-                          .add(u"id"_s, 60)
-                          .add(u"结帐单号"_s, 90)
-                          .add(u"手牌号码"_s, 80)
-                          .add(u"进店时间"_s, 148)
-                          .add(u"离店时间"_s, 148)
-                          .summed(u"实收金额"_s, 90)
-                          .sumShown(2, u"Sum is "_s)
-                          .summed(u"消费金额"_s, 90)
-                          .sumShown(2, u"Sum is "_s)
-                          .add(u"结帐方式"_s, 80)
-                          .add(u"状态"_s, 60)
-                          .add(u"结帐时间"_s, 148)
-                          .add(u"会员卡号"_s, 100)
-                          .add(u"顾客姓名"_s, 90)
-                          .add(u"营业员"_s, 90)
-                          .add(u"备注"_s, 120));
+    bills->setColumns(settledBillColumns(true));
     bills->setFooterVisible(true);
     DataGrid *lines = m_ui->lineGrid;
     lines->setDatabase(m_ctx.db);

@@ -4,12 +4,7 @@
 #include "queries/BillHistory.h"
 #include "db/Dialect.h"
 #include "widgets/Guard.h"
-#include "widgets/PrintRows.h"
 #include "widgets/Prompt.h"
-#include "widgets/ValueLabel.h"
-
-#include <QShowEvent>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -22,70 +17,61 @@ const QString ConsumedAt = u"消费时间"_s;
 
 } // namespace
 
-TCountMingXiFm::TCountMingXiFm(const ScreenContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TCountMingXiFm>()), m_ctx(ctx), m_turnover(ctx.db)
+QuerySpec TCountMingXiFm::declaration()
 {
-    m_ui->setupUi(this);
-    setWindowState(windowState() | Qt::WindowMaximized);
-    DataGrid *grid = m_ui->detailGrid;
-    grid->setDatabase(m_ctx.db);
-    grid->setColumns(GridColumns(BillHistory::Details)
-                         .add(u"单据号"_s, 80)
-                         .add(u"手牌号码"_s, 70)
-                         .add(u"顾客姓名"_s, 80)
-                         .add(u"消费项目"_s, 120)
-                         .summed(u"消费单价"_s, 70)
-                         .sumShown(2)
-                         .add(u"消费数量"_s, 60)
-                         .summed(u"消费金额"_s, 80)
-                         .sumShown(2)
-                         .add(u"消费时间"_s, 140)
-                         .add(u"服务生编号"_s, 70)
-                         .add(u"服务生姓名"_s, 70)
-                         .add(u"营业员"_s, 80)
-                         .add(u"状态"_s, 50)
-                         .rowNumber()
-                         .hidden(u"是否计时"_s));
-    grid->setFooterVisible(true);
-    guard(m_ctx.prompt, grid);
+    return {
+        .maximized = true,
+        .grids = {{.name = u"detailGrid"_s,
+                   .columns = GridColumns(BillHistory::Details)
+                                  .add(u"单据号"_s, 80)
+                                  .add(u"手牌号码"_s, 70)
+                                  .add(u"顾客姓名"_s, 80)
+                                  .add(u"消费项目"_s, 120)
+                                  .summed(u"消费单价"_s, 70)
+                                  .sumShown(2)
+                                  .add(u"消费数量"_s, 60)
+                                  .summed(u"消费金额"_s, 80)
+                                  .sumShown(2)
+                                  .add(ConsumedAt, 140)
+                                  .add(u"服务生编号"_s, 70)
+                                  .add(u"服务生姓名"_s, 70)
+                                  .add(u"营业员"_s, 80)
+                                  .add(u"状态"_s, 50)
+                                  .rowNumber()
+                                  .hidden(u"是否计时"_s),
+                   .footer = true}},
+        .prints = {{u"printButton"_s, u"detailGrid"_s, u":/report_templates/detail_list.json"_s,
+                    BillHistory::Details}},
+        .closeButton = u"closeButton"_s,
+        .searchTriggers = {u"searchButton"_s, u"valueEdit"_s},
+        .searchColumns = {u"消费项目"_s, u"服务生编号"_s, u"服务生姓名"_s, u"营业员"_s},
+    };
+}
 
+TCountMingXiFm::TCountMingXiFm(const ScreenContext &ctx, QWidget *parent)
+    : QueryScreen(ctx, declaration(), parent), m_ui(setUp<Ui::TCountMingXiFm>())
+{
     connect(m_ui->timeCheck, &QCheckBox::toggled, m_ui->periodPicker, &QWidget::setEnabled);
-    connect(m_ui->searchButton, &QPushButton::clicked, this, &TCountMingXiFm::search);
-    connect(m_ui->valueEdit, &QLineEdit::returnPressed, this, &TCountMingXiFm::search);
-    connect(m_ui->printButton, &QPushButton::clicked, this, &TCountMingXiFm::print);
-    connect(m_ui->closeButton, &QPushButton::clicked, this, &TCountMingXiFm::reject);
 }
 
 TCountMingXiFm::~TCountMingXiFm() = default;
 
-void TCountMingXiFm::showEvent(QShowEvent *event)
+void TCountMingXiFm::load()
 {
-    if (!event->spontaneous()) {
-        m_ui->periodPicker->setPeriod(Period::day(QDate::currentDate()));
-        m_ui->timeCheck->setChecked(false);
-        m_ui->periodPicker->setEnabled(false);
-        FreshDate();
-        m_ui->valueEdit->clear();
-        m_ui->columnBox->clear();
-        m_ui->columnBox->addItems({u"消费项目"_s, u"服务生编号"_s, u"服务生姓名"_s, u"营业员"_s});
-        m_ui->columnBox->setCurrentIndex(0);
-    }
-    QDialog::showEvent(event);
+    m_ui->periodPicker->setPeriod(Period::day(QDate::currentDate()));
+    m_ui->timeCheck->setChecked(false);
+    m_ui->periodPicker->setEnabled(false);
+    FreshDate();
 }
 
 // Today's details whatever the check box says; "检索" later leaves these two figures alone.
 void TCountMingXiFm::FreshDate()
 {
-    setValueText(m_ui->countValue, {});
-    setValueText(m_ui->turnoverValue, {});
-    std::optional<Period> period;
-    if (!guard(m_ctx.prompt, this, [&] { period = m_ui->periodPicker->period(); }))
-        return;
-    if (guard(m_ctx.prompt, this,
-              [&] { m_ui->detailGrid->setQuery(BillHistory::details(*period), ConsumedAt); }))
-        setValueText(m_ui->countValue, QString::number(m_ui->detailGrid->totalCount()));
-    guard(m_ctx.prompt, this,
-          [&] { setValueText(m_ui->turnoverValue, m_turnover.total(*period).toString()); });
+    showPeriodRows({.grid = u"detailGrid"_s,
+                    .rows = &BillHistory::details,
+                    .order = ConsumedAt,
+                    .countLabel = u"countValue"_s,
+                    .turnoverLabel = u"turnoverValue"_s});
 }
 
 // The operator sees the statement with its values between the delimiters; what runs has them
@@ -105,13 +91,5 @@ void TCountMingXiFm::search()
     const std::optional<DatabasePlace> place = m_ctx.session.DatabaseKind();
     m_ctx.prompt.message(this, statement->display(SqlTextQuote(place), SqlDateQuote(place)));
     const QString order = m_ui->valueEdit->text().trimmed().isEmpty() ? ConsumedAt : QString();
-    guard(m_ctx.prompt, this, [&] { m_ui->detailGrid->setQuery(*statement, order); });
-}
-
-void TCountMingXiFm::print()
-{
-    guard(m_ctx.prompt, this, [&] {
-        printRows(this, m_ctx.prompt, u":/report_templates/detail_list.json"_s, *m_ui->detailGrid,
-                  BillHistory::Details);
-    });
+    run(u"detailGrid"_s, [&] { return *statement; }, order);
 }

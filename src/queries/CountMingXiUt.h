@@ -2,17 +2,15 @@
 // "统计结帐单据明细": the settled checkout details, today's at first, then those a column value
 // and/or a period of consumption chooses; the statement is shown before it runs.
 
-#include "queries/Turnover.h"
-#include "widgets/ScreenContext.h"
+#include "widgets/QueryScreen.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
 class TCountMingXiFm;
 }
 
-class TCountMingXiFm : public QDialog
+class TCountMingXiFm : public QueryScreen
 {
     Q_OBJECT
 
@@ -20,17 +18,13 @@ public:
     explicit TCountMingXiFm(const ScreenContext &ctx, QWidget *parent = nullptr);
     ~TCountMingXiFm() override;
 
+    static QuerySpec declaration();
     // The period's details and turnover, into the grid, "数量:" and "营业额(元):"; on show.
     void FreshDate();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void search();
-    void print();
+    void load() override;
+    void search() override;
 
     std::unique_ptr<Ui::TCountMingXiFm> m_ui;
-    ScreenContext m_ctx;
-    Turnover m_turnover;
 };

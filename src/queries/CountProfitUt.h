@@ -2,17 +2,15 @@
 // "统计利润": the settled bills of a period of days, their number and what was received for
 // them, with the printed turnover list.
 
-#include "queries/Turnover.h"
-#include "widgets/ScreenContext.h"
+#include "widgets/QueryScreen.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
 class TCountProfitFm;
 }
 
-class TCountProfitFm : public QDialog
+class TCountProfitFm : public QueryScreen
 {
     Q_OBJECT
 
@@ -20,16 +18,12 @@ public:
     explicit TCountProfitFm(const ScreenContext &ctx, QWidget *parent = nullptr);
     ~TCountProfitFm() override;
 
+    static QuerySpec declaration();
     // Runs the period's statements and fills the figures ("统计").
     void FreshDate();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void print();
+    void load() override;
 
     std::unique_ptr<Ui::TCountProfitFm> m_ui;
-    ScreenContext m_ctx;
-    Turnover m_turnover;
 };

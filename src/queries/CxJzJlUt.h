@@ -2,16 +2,15 @@
 // "查询结帐记录": every checkout record, free bills included, or those whose chosen column
 // contains a text, with their sums and the printed record list.
 
-#include "widgets/ScreenContext.h"
+#include "widgets/QueryScreen.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
 class TCxJzJlFm;
 }
 
-class TCxJzJlFm : public QDialog
+class TCxJzJlFm : public QueryScreen
 {
     Q_OBJECT
 
@@ -19,13 +18,11 @@ public:
     explicit TCxJzJlFm(const ScreenContext &ctx, QWidget *parent = nullptr);
     ~TCxJzJlFm() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
+    static QuerySpec declaration();
 
 private:
-    void search();
-    void print();
+    void load() override;
+    void search() override;
 
     std::unique_ptr<Ui::TCxJzJlFm> m_ui;
-    ScreenContext m_ctx;
 };

@@ -2,16 +2,15 @@
 // "服务生提成明细": the single commission rows, all of them or those whose chosen column equals a
 // value, with the printed commission list.
 
-#include "widgets/ScreenContext.h"
+#include "widgets/QueryScreen.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
 class TFwsTcMxFm;
 }
 
-class TFwsTcMxFm : public QDialog
+class TFwsTcMxFm : public QueryScreen
 {
     Q_OBJECT
 
@@ -19,13 +18,11 @@ public:
     explicit TFwsTcMxFm(const ScreenContext &ctx, QWidget *parent = nullptr);
     ~TFwsTcMxFm() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
+    static QuerySpec declaration();
 
 private:
-    void search();
-    void print();
+    void load() override;
+    void search() override;
 
     std::unique_ptr<Ui::TFwsTcMxFm> m_ui;
-    ScreenContext m_ctx;
 };

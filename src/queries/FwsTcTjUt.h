@@ -2,16 +2,15 @@
 // "服务生提成统计": each waiter's commission total, over all time at first, then for the
 // checkout days picked.
 
-#include "widgets/ScreenContext.h"
+#include "widgets/QueryScreen.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
 class TFwsTcTjFm;
 }
 
-class TFwsTcTjFm : public QDialog
+class TFwsTcTjFm : public QueryScreen
 {
     Q_OBJECT
 
@@ -19,12 +18,11 @@ public:
     explicit TFwsTcTjFm(const ScreenContext &ctx, QWidget *parent = nullptr);
     ~TFwsTcTjFm() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
+    static QuerySpec declaration();
 
 private:
-    void search();
+    void load() override;
+    void search() override;
 
     std::unique_ptr<Ui::TFwsTcTjFm> m_ui;
-    ScreenContext m_ctx;
 };

@@ -3,16 +3,15 @@
 // Reads only.
 
 #include "queries/CurrentConsumption.h"
-#include "widgets/ScreenContext.h"
+#include "widgets/QueryScreen.h"
 
-#include <QDialog>
 #include <memory>
 
 namespace Ui {
 class TXfCxFm;
 }
 
-class TXfCxFm : public QDialog
+class TXfCxFm : public QueryScreen
 {
     Q_OBJECT
 
@@ -20,18 +19,17 @@ public:
     explicit TXfCxFm(const ScreenContext &ctx, QWidget *parent = nullptr);
     ~TXfCxFm() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
+    static QuerySpec declaration();
 
 private:
-    void load();
+    void load() override;
+    // A number that is no bill's master tag shows with no lines and 0: the grid never goes on
+    // showing another tag's lines beside the number searched for.
+    void search() override;
     // Shows the tag's lines, chosen the given way, and their total.
     void showLines(CurrentConsumption::By by, const QString &tag);
     void tagClicked();
-    void search();
-    void print();
 
     std::unique_ptr<Ui::TXfCxFm> m_ui;
-    ScreenContext m_ctx;
     CurrentConsumption m_rules;
 };

@@ -1,7 +1,7 @@
 #include "Receipt.h"
 
 #include "ReportPreviewUt.h"
-#include "widgets/Prompt.h"
+#include "prompt/Prompt.h"
 
 using namespace Qt::StringLiterals;
 

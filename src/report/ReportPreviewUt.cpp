@@ -2,7 +2,7 @@
 
 #include "ReportPainter.h"
 #include "ui_ReportPreviewUt.h"
-#include "widgets/Prompt.h"
+#include "prompt/Prompt.h"
 
 #include <QLayout>
 #include <QPaintEngine>

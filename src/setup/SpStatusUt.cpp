@@ -11,9 +11,9 @@ TSpStatusFm::TSpStatusFm(const ScreenContext &ctx, const QString &tag, QWidget *
     : QDialog(parent), m_ui(std::make_unique<Ui::TSpStatusFm>()), m_ctx(ctx), m_rules(ctx.db), m_tag(tag)
 {
     m_ui->setupUi(this);
-    m_ui->freeButton->setIcon(Icons::tagState(int(TagState::Free)));
-    m_ui->reserveButton->setIcon(Icons::tagState(int(TagState::Reserved)));
-    m_ui->disableButton->setIcon(Icons::tagState(int(TagState::Disabled)));
+    m_ui->freeButton->setIcon(Icons::tagState(TagState::Free));
+    m_ui->reserveButton->setIcon(Icons::tagState(TagState::Reserved));
+    m_ui->disableButton->setIcon(Icons::tagState(TagState::Disabled));
     m_ui->tagLabel->setText(m_tag);
     guard(m_ctx.prompt, this, [this] { m_state = m_rules.stateOf(m_tag); });
     m_ui->stateLabel->setText(m_state.value_or(QString()));

@@ -22,6 +22,9 @@
 namespace Icons {
 namespace {
 
+// The tag states drawn, in the order of TagState: free, occupied, reserved, disabled.
+constexpr int TagStateCount = 4;
+
 const QColor Ink(0x4a, 0x53, 0x5f);
 const QColor Paper(0xff, 0xff, 0xff);
 const QColor Rule(0x9a, 0xa5, 0xb1);
@@ -441,6 +444,7 @@ Cache &cache()
 }
 
 constexpr Drawing TagDrawings[TagStateCount] = {drawFree, drawOccupied, drawReserved, drawDisabled};
+static_assert(static_cast<int>(TagState::Disabled) == TagStateCount - 1);
 constexpr Drawing ToolDrawings[] = {drawOpenBill, drawAddConsumption, drawCheckout, drawCatalogue,
                                     drawMembers,  drawReminder,       drawShiftChange, drawExit};
 static_assert(std::size(ToolDrawings) == std::tuple_size_v<decltype(Cache::tools)>);
@@ -448,9 +452,10 @@ static_assert(std::size(ToolDrawings) == static_cast<size_t>(Tool::Exit) + 1);
 
 } // namespace
 
-QIcon tagState(int index)
+QIcon tagState(TagState state)
 {
-    if (index < 0 || index >= TagStateCount)
+    const auto index = static_cast<size_t>(state);
+    if (index >= std::size(TagDrawings))
         return {};
     QIcon &icon = cache().tags[index];
     if (icon.isNull())

@@ -1,6 +1,8 @@
-// The read-only grid leaves ordering, counting and summing to the database and reads rows as
-// the view scrolls, block after block by key, and seeks; these run it over a table of its own on
-// every available database kind.
+// The grid as the operator meets it: the header sorts, the footer counts and sums under its
+// columns, the view reads rows as it scrolls and keys jump, cells show the program's forms, and a
+// failure is reported. What the rows are (order, blocks, seeks, counts) is ResultPager's, tested
+// without a widget in tst_resultpager.
+#include "db/PagerTable.h"
 #include "db/Transaction.h"
 #include "support/TestDatabase.h"
 #include "support/ScriptedPrompt.h"
@@ -21,59 +23,9 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+using namespace PagerTable;
 
 namespace {
-
-const QString Table = u"流水"_s;
-
-void createTable(const Database &db)
-{
-    if (db.kind() == DbKind::Sqlite)
-        db.executeScript(u"create table 流水 (id integer primary key, 名称 text, 金额 integer, 数量 integer, "
-                         u"时间 text, 日期 text, 已结 integer, 折扣 real, 分组 text)"_s);
-    else
-        db.executeScript(u"create table 流水 (id integer primary key, 名称 text, 金额 numeric(19,4), "
-                         u"数量 integer, 时间 timestamp, 日期 date, 已结 boolean, 折扣 double precision, "
-                         u"分组 text)"_s);
-}
-
-void addRow(const Database &db, qint64 id, Money amount, const QString &group = u"甲"_s)
-{
-    db.execute(Statement::insert(Table, {{u"id"_s, SqlValue::integer(id)},
-                                         {u"名称"_s, SqlValue::text(u"客%1"_s.arg(id))},
-                                         {u"金额"_s, SqlValue::money(amount)},
-                                         {u"数量"_s, SqlValue::integer(id % 3)},
-                                         {u"分组"_s, SqlValue::text(group)}}));
-}
-
-// id runs 1..count; the amount grows with it, the group repeats every three rows.
-void addRows(const Database &db, int count)
-{
-    Transaction transaction(db);
-    const QStringList groups{u"甲"_s, u"乙"_s, u"丙"_s};
-    for (int id = 1; id <= count; ++id)
-        addRow(db, id, Money::fromUnits(id), groups.at(id % 3));
-    transaction.commit();
-}
-
-QString nameOf(int id)
-{
-    return u"n%1"_s.arg(id / 3, 4, 10, QChar(u'0'));
-}
-
-// Names repeat ("n0000" for ids 1 and 2, then three rows a name) and every seventh row has none,
-// so that the order by name has ties, and a run of NULLs longer than a block.
-void addNamedRows(const Database &db, int count)
-{
-    Transaction transaction(db);
-    for (int id = 1; id <= count; ++id) {
-        db.execute(Statement::insert(
-            Table, {{u"id"_s, SqlValue::integer(id)},
-                    {u"名称"_s, id % 7 == 0 ? SqlValue::null() : SqlValue::text(nameOf(id))},
-                    {u"金额"_s, SqlValue::money(Money::fromUnits(id))}}));
-    }
-    transaction.commit();
-}
 
 QList<GridColumn> gridColumns()
 {
@@ -109,14 +61,6 @@ void clickHeader(DataGrid &grid, const QString &field)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
 }
 
-QStringList columnTexts(const DataGrid &grid, const QString &field)
-{
-    QStringList texts;
-    for (int row = 0; row < grid.loadedRowCount(); ++row)
-        texts.append(grid.displayText(row, field));
-    return texts;
-}
-
 QList<qint64> loadedIds(const DataGrid &grid)
 {
     QList<qint64> ids;
@@ -128,30 +72,12 @@ QList<qint64> loadedIds(const DataGrid &grid)
 // The row numbers of the whole result in the grid's order, as the database sorts it at once.
 QList<qint64> orderedIds(const DataGrid &grid)
 {
-    Cursor c = grid.database().query(grid.orderedQuery());
-    QList<qint64> ids;
-    while (c.next())
-        ids.append(c.integer(u"id"_s));
-    return ids;
-}
-
-// Reads every block after the window.
-void readToTheEnd(DataGrid &grid)
-{
-    while (grid.view()->model()->canFetchMore({}))
-        grid.setCurrentRow(grid.loadedRowCount());
+    return idsOf(grid.database(), grid.orderedQuery());
 }
 
 qint64 currentId(const DataGrid &grid)
 {
     return grid.value(grid.currentRow(), u"ID"_s).toLongLong();
-}
-
-// The window is a run of the whole order, with no row missing or repeated.
-bool isRunOf(const QList<qint64> &window, const QList<qint64> &all)
-{
-    const qsizetype at = all.indexOf(window.value(0));
-    return at >= 0 && all.mid(at, window.size()) == window;
 }
 
 struct Fixture
@@ -181,33 +107,21 @@ class TestDataGrid : public QObject
 {
     Q_OBJECT
 private slots:
-    void headerClickSortsByTheStoredValue_data() { TestDatabase::addKindRows(); }
-    void headerClickSortsByTheStoredValue();
-    void footerCountsAndSumsExactly_data() { TestDatabase::addKindRows(); }
-    void footerCountsAndSumsExactly();
+    void headerClicksSortAndShowTheOrder();
+    void footerShowsTheCountAndTheSums_data() { TestDatabase::addKindRows(); }
+    void footerShowsTheCountAndTheSums();
     void footerStaysUnderItsColumns_data() { TestDatabase::addKindRows(); }
     void footerStaysUnderItsColumns();
     void rowsArriveAsTheViewScrolls_data() { TestDatabase::addKindRows(); }
     void rowsArriveAsTheViewScrolls();
-    void refreshShowsChangesAndKeepsPlace_data() { TestDatabase::addKindRows(); }
-    void refreshShowsChangesAndKeepsPlace();
-    void blocksFollowTiesAndNulls_data() { TestDatabase::addKindRows(); }
-    void blocksFollowTiesAndNulls();
-    void nextBlockStartsAfterTheLastRowRead_data() { TestDatabase::addKindRows(); }
-    void nextBlockStartsAfterTheLastRowRead();
-    void seekGoesToTheFirstRowAtOrAfter_data() { TestDatabase::addKindRows(); }
-    void seekGoesToTheFirstRowAtOrAfter();
+    void refreshKeepsWidthsAndTheCurrentRow();
     void aShownSeekReadsOnlyTheBlocksAroundTheRow();
-    void aRowIsFoundByItsRowNumber_data() { TestDatabase::addKindRows(); }
-    void aRowIsFoundByItsRowNumber();
-    void scrollingUpReadsTheRowsBeforeOnce_data() { TestDatabase::addKindRows(); }
     void scrollingUpReadsTheRowsBeforeOnce();
     void cellsShowTheProgramsForms_data() { TestDatabase::addKindRows(); }
     void cellsShowTheProgramsForms();
     void activationAndCurrentRow_data() { TestDatabase::addKindRows(); }
     void activationAndCurrentRow();
-    void failuresLeaveAClearState_data() { TestDatabase::addKindRows(); }
-    void failuresLeaveAClearState();
+    void failuresAreReported();
     void narrowColumnsWidenToTheirValues();
 };
 
@@ -255,11 +169,11 @@ void TestDataGrid::narrowColumnsWidenToTheirValues()
     QCOMPARE(count->width(), many.grid.view()->horizontalHeader()->sectionSize(columnOf(many.grid, u"名称"_s)));
 }
 
-void TestDataGrid::headerClickSortsByTheStoredValue()
+// A click on a header sorts by its column, a second click the other way; the header shows the
+// order the rows are in.
+void TestDataGrid::headerClicksSortAndShowTheOrder()
 {
-    QFETCH(QString, kind);
-    Fixture f(kind);
-    // Inserted neither in numeric nor in text order ("10" < "100" < "9").
+    Fixture f(u"sqlite"_s);
     addRow(f.db(), 1, Money::fromUnits(10));
     addRow(f.db(), 2, Money::fromUnits(9));
     addRow(f.db(), 3, Money::fromUnits(100));
@@ -268,34 +182,29 @@ void TestDataGrid::headerClickSortsByTheStoredValue()
     QHeaderView *header = f.grid.view()->horizontalHeader();
 
     clickHeader(f.grid, u"金额"_s);
-    QCOMPARE(columnTexts(f.grid, u"金额"_s), (QStringList{u"9"_s, u"10"_s, u"100"_s}));
+    QCOMPARE(loadedIds(f.grid), (QList<qint64>{2, 1, 3}));
     QCOMPARE(header->sortIndicatorSection(), columnOf(f.grid, u"金额"_s));
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
 
     clickHeader(f.grid, u"金额"_s);
-    QCOMPARE(columnTexts(f.grid, u"金额"_s), (QStringList{u"100"_s, u"10"_s, u"9"_s}));
+    QCOMPARE(loadedIds(f.grid), (QList<qint64>{3, 1, 2}));
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
-    QCOMPARE(f.grid.sortOrder(), Qt::DescendingOrder);
 
     // Another column starts ascending again.
     clickHeader(f.grid, u"名称"_s);
-    QCOMPARE(columnTexts(f.grid, u"名称"_s), (QStringList{u"客1"_s, u"客2"_s, u"客3"_s}));
+    QCOMPARE(loadedIds(f.grid), orderedIds(f.grid));
     QCOMPARE(header->sortIndicatorSection(), columnOf(f.grid, u"名称"_s));
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     QCOMPARE(f.grid.currentRow(), 0);
 }
 
-void TestDataGrid::footerCountsAndSumsExactly()
+void TestDataGrid::footerShowsTheCountAndTheSums()
 {
     QFETCH(QString, kind);
     Fixture f(kind);
-    for (int id = 1; id <= 10; ++id)
-        addRow(f.db(), id, Money::fromRaw(1000), id <= 4 ? u"甲"_s : u"乙"_s); // 0.1 each
-    addRow(f.db(), 11, Money::fromUnits(5), u"丙"_s);
-
-    f.open(Statement(u"select * from 流水 where 分组 <> "_s).text(u"丙"_s));
-    // Sums are asked for only while the footer shows; the count always.
-    QCOMPARE(f.grid.totalCount(), qint64(10));
+    addTenths(f.db());
+    f.open(withoutGroupC());
+    // No sums while the footer is hidden; shown, the count and the sums in the column's forms.
     QCOMPARE(f.grid.footerText(u"金额"_s), QString());
     f.grid.setFooterVisible(true);
     QCOMPARE(f.grid.footerText(u"金额"_s), u"1"_s);
@@ -304,15 +213,6 @@ void TestDataGrid::footerCountsAndSumsExactly()
     QCOMPARE(f.grid.footerText(u"名称"_s), u"共 10 条"_s);
     QCOMPARE(f.grid.footerText(u"ID"_s), QString());
     QCOMPARE(f.grid.footerText(u"时间"_s), QString());
-
-    // Every statement binds the base's values again, in their places.
-    f.open(Statement(u"select * from 流水 where 分组 = "_s)
-               .text(u"甲"_s)
-               .sql(u" and 金额 < "_s)
-               .money(Money::fromUnits(1)));
-    QCOMPARE(f.grid.footerText(u"名称"_s), u"共 4 条"_s);
-    QCOMPARE(f.grid.footerText(u"金额"_s), u"0.4"_s);
-    QCOMPARE(f.grid.loadedRowCount(), 4);
 
     f.open(Statement(u"select * from 流水 where 分组 = "_s).text(u"无"_s));
     QCOMPARE(f.grid.footerText(u"名称"_s), u"共 0 条"_s);
@@ -397,43 +297,11 @@ void TestDataGrid::rowsArriveAsTheViewScrolls()
     for (int id = 1; id <= total; ++id)
         expected.append(id);
     QCOMPARE(loadedIds(f.grid), expected); // the row number orders rows when nothing else does
-
-    // The largest amount is in the last block; the database finds it, not the rows loaded.
-    f.grid.sortBy(u"金额"_s, Qt::DescendingOrder);
-    QVERIFY(f.grid.loadedRowCount() < total);
-    QCOMPARE(f.grid.displayText(0, u"金额"_s), u"2000"_s);
-
-    // A column full of ties still pages every row exactly once; within a tie the rows run the
-    // way the column does, so the descending order is the ascending one reversed.
-    QList<QList<qint64>> both;
-    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-        f.grid.sortBy(u"分组"_s, order);
-        f.grid.setCurrentRow(total - 1);
-        QCOMPARE(f.grid.loadedRowCount(), total);
-        QCOMPARE(f.grid.currentRow(), total - 1);
-        const QList<qint64> ids = loadedIds(f.grid);
-        QCOMPARE(QSet<qint64>(ids.begin(), ids.end()).size(), total);
-        const QStringList groups = columnTexts(f.grid, u"分组"_s);
-        int runs = 1;
-        for (int row = 1; row < total; ++row) {
-            if (groups.at(row) != groups.at(row - 1))
-                ++runs;
-            else if (order == Qt::AscendingOrder)
-                QVERIFY(ids.at(row - 1) < ids.at(row));
-            else
-                QVERIFY(ids.at(row - 1) > ids.at(row));
-        }
-        QCOMPARE(runs, 3);
-        both.append(ids);
-    }
-    std::reverse(both[1].begin(), both[1].end());
-    QCOMPARE(both[0], both[1]);
 }
 
-void TestDataGrid::refreshShowsChangesAndKeepsPlace()
+void TestDataGrid::refreshKeepsWidthsAndTheCurrentRow()
 {
-    QFETCH(QString, kind);
-    Fixture f(kind);
+    Fixture f(u"sqlite"_s);
     addRows(f.db(), 5);
     f.grid.setFooterVisible(true);
     f.open();
@@ -462,158 +330,8 @@ void TestDataGrid::refreshShowsChangesAndKeepsPlace()
     QCOMPARE(f.grid.currentRow(), 1);
     QCOMPARE(moved.count(), 1);
     QCOMPARE(moved.last().at(0).toInt(), 1);
-
-    // A current row beyond the first block is reached again, by its row number.
-    f.db().execute(Statement(u"delete from 流水"_s));
-    addRows(f.db(), 1200);
-    f.grid.refresh();
-    f.grid.setCurrentRow(1100);
-    f.grid.refresh();
-    QCOMPARE(currentId(f.grid), 1101);
-    QVERIFY(isRunOf(loadedIds(f.grid), orderedIds(f.grid)));
-
-    // Renamed elsewhere, it stays current where the order now puts it; deleted, the row after
-    // it takes its place.
-    f.grid.sortBy(u"名称"_s, Qt::AscendingOrder);
-    QVERIFY(f.grid.seek(u"名称"_s, SqlValue::text(u"客500"_s)));
-    QCOMPARE(currentId(f.grid), 500);
-    f.db().execute(Statement(u"update 流水 set 名称 = "_s).text(u"客1150x"_s).sql(u" where id = "_s).integer(500));
-    f.grid.refresh();
-    QCOMPARE(currentId(f.grid), 500);
-    QCOMPARE(f.grid.displayText(f.grid.currentRow() + 1, u"名称"_s), u"客1151"_s);
-    f.db().execute(Statement(u"delete from 流水 where id = "_s).integer(500));
-    f.grid.refresh();
-    QCOMPARE(currentId(f.grid), 1151);
-    QVERIFY(isRunOf(loadedIds(f.grid), orderedIds(f.grid)));
 }
 
-void TestDataGrid::blocksFollowTiesAndNulls()
-{
-    QFETCH(QString, kind);
-    Fixture f(kind);
-    const int total = 700;
-    addNamedRows(f.db(), total);
-    f.open();
-    // Whichever end the database puts the NULLs at, block after block gives every row once, in
-    // the order the database gives the whole result at once.
-    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-        f.grid.sortBy(u"名称"_s, order);
-        QCOMPARE(f.grid.loadedRowCount(), DataGrid::BlockSize);
-        readToTheEnd(f.grid);
-        const QList<qint64> all = orderedIds(f.grid);
-        QCOMPARE(QSet<qint64>(all.begin(), all.end()).size(), total);
-        QCOMPARE(all.size(), total);
-        QCOMPARE(loadedIds(f.grid), all);
-    }
-}
-
-void TestDataGrid::nextBlockStartsAfterTheLastRowRead()
-{
-    QFETCH(QString, kind);
-    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-        Fixture f(kind);
-        const int total = 700;
-        addNamedRows(f.db(), total);
-        f.open();
-        f.grid.sortBy(u"名称"_s, order);
-        const QList<qint64> first = loadedIds(f.grid);
-        const QVariant lastName = f.grid.value(f.grid.loadedRowCount() - 1, u"名称"_s);
-        QVERIFY(!lastName.isNull());
-
-        // Another counter writes rows before and after the last row read, one that ties with
-        // it, and two without a name. Those before it would shift every offset; the next block
-        // starts right after that row as the order now stands.
-        Transaction transaction(f.db());
-        int id = 1000;
-        for (const SqlValue &name : {SqlValue::text(u"a"_s), SqlValue::text(u"z"_s), SqlValue::text(lastName.toString()),
-                                     SqlValue::null(), SqlValue::null()}) {
-            f.db().execute(Statement::insert(Table, {{u"id"_s, SqlValue::integer(++id)}, {u"名称"_s, name}}));
-        }
-        transaction.commit();
-        readToTheEnd(f.grid);
-
-        const QList<qint64> now = orderedIds(f.grid);
-        const QList<qint64> expected = first + now.mid(now.indexOf(first.last()) + 1);
-        const QList<qint64> loaded = loadedIds(f.grid);
-        QCOMPARE(loaded, expected);
-        const QSet<qint64> seen(loaded.begin(), loaded.end());
-        QCOMPARE(seen.size(), loaded.size());
-        for (qint64 old = 1; old <= total; ++old)
-            QVERIFY2(seen.contains(old), qPrintable(u"row %1 was skipped"_s.arg(old)));
-    }
-}
-
-void TestDataGrid::seekGoesToTheFirstRowAtOrAfter()
-{
-    QFETCH(QString, kind);
-    Fixture f(kind);
-    const int total = 2000;
-    addNamedRows(f.db(), total);
-    f.open();
-    // The first row of the grid's order whose name is at or after the value, by the order's
-    // own ties; a row without a name is never it.
-    const auto expectedAt = [&](const QString &value) -> qint64 {
-        const bool ascending = f.grid.sortOrder() == Qt::AscendingOrder;
-        for (const qint64 id : orderedIds(f.grid)) {
-            if (id % 7 != 0 && (ascending ? nameOf(int(id)) >= value : nameOf(int(id)) <= value))
-                return id;
-        }
-        return -1;
-    };
-
-    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-        f.grid.sortBy(u"名称"_s, order);
-        const QList<qint64> all = orderedIds(f.grid);
-        // "n0300x" falls between names, next to a row without one; the last value has fewer
-        // rows than a block at or after it, and then the rows without a name when the order
-        // puts them last.
-        const QString nearTheEnd = order == Qt::AscendingOrder ? u"n0660"_s : u"n0010"_s;
-        for (const QString &value : {u"n0300"_s, u"n0300x"_s, u"n0500"_s, nearTheEnd}) {
-            QVERIFY(f.grid.seek(u"名称"_s, SqlValue::text(value)));
-            QCOMPARE(currentId(f.grid), expectedAt(value));
-            // The rows before it were not read from the first on; those read are the rows
-            // around it in the order, and the blocks after them go on to the last row.
-            QVERIFY(f.grid.hasRowsBefore());
-            QVERIFY(isRunOf(loadedIds(f.grid), all));
-            QCOMPARE(f.grid.totalCount(), qint64(total));
-            readToTheEnd(f.grid);
-            QVERIFY(isRunOf(loadedIds(f.grid), all));
-            QCOMPARE(loadedIds(f.grid).last(), all.last());
-        }
-    }
-
-    // Past every name: the last row, whatever it holds.
-    f.grid.sortBy(u"名称"_s, Qt::AscendingOrder);
-    QVERIFY(!f.grid.seek(u"名称"_s, SqlValue::text(u"o"_s)));
-    QCOMPARE(currentId(f.grid), orderedIds(f.grid).last());
-    QVERIFY(!f.grid.view()->model()->canFetchMore({}));
-
-    // A prefix must begin the name found; when it does not, nothing moves.
-    QVERIFY(f.grid.seekPrefix(u"名称"_s, u"n05"_s));
-    QCOMPARE(currentId(f.grid), 1500);
-    const QList<qint64> window = loadedIds(f.grid);
-    QVERIFY(!f.grid.seekPrefix(u"名称"_s, u"n0300x"_s));
-    QVERIFY(!f.grid.seekPrefix(u"名称"_s, u"N05"_s));
-    QCOMPARE(currentId(f.grid), 1500);
-    QCOMPARE(loadedIds(f.grid), window);
-
-    // A money sort column takes a money value.
-    f.grid.sortBy(u"金额"_s, Qt::AscendingOrder);
-    QVERIFY(f.grid.seek(u"金额"_s, SqlValue::money(*Money::parse(u"1234.5"_s))));
-    QCOMPARE(currentId(f.grid), 1235);
-
-    // Another field than the sort field: the order stays, and the row first in name order is
-    // current where that order puts it.
-    f.grid.sortBy(u"金额"_s, Qt::DescendingOrder);
-    QVERIFY(f.grid.seek(u"名称"_s, SqlValue::text(u"n0500"_s)));
-    QCOMPARE(currentId(f.grid), 1500);
-    QCOMPARE(f.grid.sortField(), u"金额"_s);
-    QCOMPARE(f.grid.displayText(f.grid.currentRow() + 1, u"金额"_s), u"1499"_s);
-    QVERIFY(isRunOf(loadedIds(f.grid), orderedIds(f.grid)));
-}
-
-// A seek in a grid on the screen reads a screenful before the row and the block from it; the view
-// reads the next block only when it is scrolled to it.
 void TestDataGrid::aShownSeekReadsOnlyTheBlocksAroundTheRow()
 {
     Fixture f(u"sqlite"_s);
@@ -623,45 +341,17 @@ void TestDataGrid::aShownSeekReadsOnlyTheBlocksAroundTheRow()
     QVERIFY(f.grid.seek(u"ID"_s, SqlValue::integer(1000)));
     QCoreApplication::processEvents();
     QCOMPARE(currentId(f.grid), 1000);
-    QCOMPARE(f.grid.loadedRowCount(), DataGrid::RowsBeforeJump + DataGrid::BlockSize);
+    QCOMPARE(f.grid.loadedRowCount(), ResultPager::RowsBeforeJump + ResultPager::BlockSize);
     f.grid.view()->scrollToBottom();
     QCoreApplication::processEvents();
-    QCOMPARE(f.grid.loadedRowCount(), DataGrid::RowsBeforeJump + 2 * DataGrid::BlockSize);
+    QCOMPARE(f.grid.loadedRowCount(), ResultPager::RowsBeforeJump + 2 * ResultPager::BlockSize);
 }
 
-// A row is made current by its row number, loaded or not, wherever the order puts it.
-void TestDataGrid::aRowIsFoundByItsRowNumber()
-{
-    QFETCH(QString, kind);
-    Fixture f(kind);
-    addNamedRows(f.db(), 2000);
-    f.open();
-    f.grid.sortBy(u"名称"_s, Qt::DescendingOrder);
-    const QList<qint64> loaded = loadedIds(f.grid);
-    const qint64 near = loaded.at(100);
-    QVERIFY(f.grid.selectRowNumber(near));
-    QCOMPARE(f.grid.currentRow(), 100);
-    QCOMPARE(f.grid.rowNumber(f.grid.currentRow()), near);
-    QCOMPARE(loadedIds(f.grid), loaded);
-
-    const QList<qint64> all = orderedIds(f.grid);
-    const qint64 far = all.at(1500);
-    QVERIFY(!loaded.contains(far));
-    QVERIFY(f.grid.selectRowNumber(far));
-    QCOMPARE(currentId(f.grid), far);
-    QVERIFY(f.grid.hasRowsBefore());
-    QVERIFY(isRunOf(loadedIds(f.grid), all));
-
-    QVERIFY(!f.grid.selectRowNumber(99999));
-    QCOMPARE(currentId(f.grid), far);
-    QCOMPARE(f.grid.rowNumber(-1), -1);
-    QCOMPARE(f.grid.rowNumber(f.grid.loadedRowCount()), -1);
-}
-
+// Scrolled to the top of the window, the view reads the block before it once, and the rows in
+// sight stay where they were; keys read the rows they move to.
 void TestDataGrid::scrollingUpReadsTheRowsBeforeOnce()
 {
-    QFETCH(QString, kind);
-    Fixture f(kind);
+    Fixture f(u"sqlite"_s);
     addNamedRows(f.db(), 2000);
     f.open();
     QVERIFY(f.showGrid());
@@ -669,13 +359,12 @@ void TestDataGrid::scrollingUpReadsTheRowsBeforeOnce()
     QScrollBar *bar = view->verticalScrollBar();
     const auto idInSight = [&] { return f.grid.value(view->rowAt(0), u"ID"_s).toLongLong(); };
 
-    // Up through the NULLs too: they come first in one of the two orders on every kind.
     for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
         f.grid.sortBy(u"名称"_s, order);
         const QList<qint64> all = orderedIds(f.grid);
         QVERIFY(f.grid.seek(u"名称"_s, SqlValue::text(u"n0400"_s)));
         const qint64 sought = currentId(f.grid);
-        for (int round = 0; round < 20 && f.grid.hasRowsBefore(); ++round) {
+        for (int round = 0; round < 20 && loadedIds(f.grid).first() != all.first(); ++round) {
             bar->setValue(bar->minimum());
             const qint64 top = idInSight();
             const int loaded = f.grid.loadedRowCount();
@@ -683,16 +372,19 @@ void TestDataGrid::scrollingUpReadsTheRowsBeforeOnce()
             QVERIFY2(f.grid.loadedRowCount() > loaded, "scrolling to the top read no rows before");
             QCOMPARE(idInSight(), top); // the rows in sight stay where they were
         }
-        QVERIFY(!f.grid.hasRowsBefore());
         const QList<qint64> loaded = loadedIds(f.grid);
         QCOMPARE(loaded, all.mid(0, loaded.size()));
         QCOMPARE(currentId(f.grid), sought);
+        // At the first row of the result, scrolling to the top reads nothing more.
+        bar->setValue(bar->minimum());
+        QCoreApplication::processEvents();
+        QCOMPARE(f.grid.loadedRowCount(), loaded.size());
 
         // Ctrl+End reads the last block from the end; Up on its first row reads the block before.
         view->setFocus();
         QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(currentId(f.grid), all.last());
-        QVERIFY(f.grid.loadedRowCount() <= DataGrid::BlockSize);
+        QVERIFY(f.grid.loadedRowCount() <= ResultPager::BlockSize);
         f.grid.setCurrentRow(0);
         const qint64 above = currentId(f.grid);
         const int before = f.grid.loadedRowCount();
@@ -704,7 +396,6 @@ void TestDataGrid::scrollingUpReadsTheRowsBeforeOnce()
         QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(f.grid.currentRow(), 0);
         QCOMPARE(currentId(f.grid), all.first());
-        QVERIFY(!f.grid.hasRowsBefore());
     }
 }
 
@@ -809,10 +500,11 @@ void TestDataGrid::activationAndCurrentRow()
     QCOMPARE(current.last().at(0).toInt(), -1);
 }
 
-void TestDataGrid::failuresLeaveAClearState()
+// A statement that a click or the footer ran and that failed is reported, with the driver's words
+// and the statement behind the details; the rows and the order shown stay.
+void TestDataGrid::failuresAreReported()
 {
-    QFETCH(QString, kind);
-    Fixture f(kind);
+    Fixture f(u"sqlite"_s);
     addRows(f.db(), 3);
     f.open();
     QVERIFY(f.showGrid());
@@ -822,7 +514,6 @@ void TestDataGrid::failuresLeaveAClearState()
 
     // A click that cannot sort keeps the rows and the order the grid had, and says why.
     clickHeader(f.grid, u"金额"_s);
-    QCOMPARE(f.grid.displayText(0, u"金额"_s), u"1"_s);
     f.db().executeScript(u"alter table 流水 rename to 旧流水"_s);
     clickHeader(f.grid, u"金额"_s);
     QCOMPARE(failed.count(), 1);
@@ -832,20 +523,14 @@ void TestDataGrid::failuresLeaveAClearState()
     QCOMPARE(prompt.details, QStringList{failed.last().at(1).toString()});
     QVERIFY2(prompt.details.last().contains(u"order by"_s), qPrintable(prompt.details.last()));
     QCOMPARE(f.grid.loadedRowCount(), 3);
-    QCOMPARE(f.grid.sortOrder(), Qt::AscendingOrder);
     QCOMPARE(f.grid.view()->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
-    QVERIFY_THROWS_EXCEPTION(DbError, f.grid.refresh());
-    QCOMPARE(f.grid.loadedRowCount(), 3);
 
-    // A query naming a column its result lacks empties the grid.
+    // A query naming a column its result lacks leaves no row and no current row.
     f.db().executeScript(u"alter table 旧流水 rename to 流水"_s);
     QVERIFY_THROWS_EXCEPTION(DbError, f.open(Statement(u"select id, 名称 from 流水"_s)));
     QCOMPARE(f.grid.loadedRowCount(), 0);
-    QCOMPARE(f.grid.totalCount(), qint64(0));
     QCOMPARE(f.grid.currentRow(), -1);
-    QVERIFY_THROWS_EXCEPTION(DbError, f.grid.refresh());
-    f.open();
-    QCOMPARE(f.grid.loadedRowCount(), 3);
+    QCOMPARE(f.grid.footerText(u"名称"_s), u"共 0 条"_s);
 
     // A count read only when asked (more rows than the first block) that fails is reported the
     // same way, and gives the rows loaded.
@@ -862,8 +547,6 @@ void TestDataGrid::failuresLeaveAClearState()
     QCOMPARE(f.grid.totalCount(), qint64(loaded));
     QCOMPARE(failed.count(), 2);
     QCOMPARE(prompt.shown.size(), 2);
-    f.db().executeScript(u"alter table 旧流水 rename to 流水"_s);
-    QCOMPARE(f.grid.totalCount(), qint64(600)); // a failed count is not kept
 }
 
 QTEST_MAIN(TestDataGrid)
