@@ -1,6 +1,7 @@
 #include "Backup.h"
 
 #include "data/DeliveredDatabase.h"
+#include "db/DurableFile.h"
 #include "db/StatementCache.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
-#include <cstdio>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -106,8 +106,9 @@ void backUpFile(const QString &databaseFile, const QString &target)
         QFile::remove(part);
         throw Failed(u"数据备份失败,备份文件没有通过检查: "_s + problem);
     }
-    // rename() replaces an earlier backup of that name in one step.
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
+    // SQLite does not flush what vacuum writes: the copy reaches the disk before it takes the name,
+    // and replaces an earlier backup of that name in one step.
+    if (!DurableFile::sync(part) || !DurableFile::replace(part, info.absoluteFilePath())) {
         QFile::remove(part);
         throw Failed(u"数据备份失败: 无法写入 "_s + QDir::toNativeSeparators(info.absoluteFilePath()));
     }

@@ -1,14 +1,12 @@
 #include "Restore.h"
 
 #include "data/Backup.h"
+#include "db/DurableFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -17,37 +15,6 @@ namespace {
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-// Copies the file and syncs the copy, so that the rename that follows never names a file
-// whose bytes are still only in memory. False, with nothing left behind, when it cannot.
-bool copySynced(const QString &from, const QString &to)
-{
-    QFile in(from);
-    QFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (out.isOpen())
-            out.remove();
-        return false;
-    }
-    QByteArray block;
-    bool ok = true;
-    while (ok && !(block = in.read(1 << 20)).isEmpty())
-        ok = out.write(block) == block.size();
-    ok = ok && in.error() == QFileDevice::NoError && out.flush() && ::fsync(out.handle()) == 0;
-    out.close();
-    if (!ok)
-        QFile::remove(to);
-    return ok;
-}
-
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 } // namespace
@@ -94,7 +61,7 @@ QString restore(const Database &db, const QString &chosen, const QDateTime &now)
 
     const QString folder = QFileInfo(target).absolutePath();
     const QString part = target + u".restore-"_s + QUuid::createUuid().toString(QUuid::Id128);
-    if (!copySynced(chosen, part))
+    if (!DurableFile::copy(chosen, part))
         throw Refused(u"没有恢复: 无法在 "_s + shown(folder) + u" 写入文件,数据库没有改变."_s);
     if (const QString problem = Backup::checkDatabaseFile(part); !problem.isEmpty()) {
         QFile::remove(part);
@@ -103,18 +70,18 @@ QString restore(const Database &db, const QString &chosen, const QDateTime &now)
     QString kept = keptName(target, now);
     for (int n = 2; QFileInfo::exists(kept); ++n)
         kept = keptName(target, now) + u"-%1"_s.arg(n);
-    if (!copySynced(target, kept)) {
+    if (!DurableFile::copy(target, kept)) {
         QFile::remove(part);
         throw Refused(u"没有恢复: 无法保存原来的数据库,数据库没有改变."_s);
     }
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+    // The copies are on the disk before the name changes: a power cut leaves data.mdb old or new, whole.
+    if (!DurableFile::replace(part, target)) {
         QFile::remove(part);
         QFile::remove(kept);
         throw Refused(u"没有恢复: 无法替换 "_s + shown(target) + u",数据库没有改变."_s);
     }
     // A shared-memory index of the replaced file describes nothing of the new one.
     QFile::remove(target + u"-shm"_s);
-    syncFolder(folder);
     return kept;
 }
 

@@ -1,12 +1,15 @@
 // The embedded file as a counter leaves it: whole after a clean exit, and holding every settled
-// bill even when the program is killed right after the settlement.
+// bill even when the program is killed right after the settlement; and the durable copy and
+// replacement that backup and restore put files in place with.
 #include "billing/Checkout.h"
 #include "data/DeliveredDatabase.h"
+#include "db/DurableFile.h"
 #include "db/StatementCache.h"
 #include "support/Fixtures.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -57,6 +60,8 @@ private slots:
     void aSettledBillSurvivesAKilledProgram();
     void statementsAreReusedNotShared_data() { TestDatabase::addKindRows(); }
     void statementsAreReusedNotShared();
+    void aDurableCopyIsWholeAndNeverOverwrites();
+    void aReplacementTakesTheNameAndLeavesNoSource();
 };
 
 // A database the program created and worked on is one file again once the program has closed
@@ -171,6 +176,65 @@ void TestDurability::statementsAreReusedNotShared()
     }
     Database::remove(u"cache-user"_s);
     QCOMPARE(StatementCache::cachedCount(u"cache-user"_s), 0);
+}
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+void TestDurability::aDurableCopyIsWholeAndNeverOverwrites()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"源 data.mdb"_s);
+    // more than the one block the copy reads at a time
+    QByteArray bytes(3 * (1 << 20) + 17, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 31 % 251);
+    write(source, bytes);
+
+    QVERIFY(DurableFile::copy(source, dir.filePath(u"副本"_s)));
+    QCOMPARE(contents(dir.filePath(u"副本"_s)), bytes);
+    QVERIFY(DurableFile::sync(dir.filePath(u"副本"_s)));
+
+    write(dir.filePath(u"已有"_s), "kept");
+    QVERIFY(!DurableFile::copy(source, dir.filePath(u"已有"_s)));
+    QCOMPARE(contents(dir.filePath(u"已有"_s)), QByteArray("kept"));
+
+    QVERIFY(!DurableFile::copy(dir.filePath(u"无此文件"_s), dir.filePath(u"不该有"_s)));
+    QVERIFY(!DurableFile::copy(source, dir.filePath(u"无此文件夹/副本"_s)));
+    QVERIFY(!DurableFile::sync(dir.filePath(u"无此文件"_s)));
+    QCOMPARE(filesIn(dir.path()), (QStringList{u"副本"_s, u"已有"_s, u"源 data.mdb"_s}));
+}
+
+void TestDurability::aReplacementTakesTheNameAndLeavesNoSource()
+{
+    QTemporaryDir dir;
+    write(dir.filePath(u"data.mdb"_s), "old");
+    write(dir.filePath(u"data.mdb.part"_s), "new");
+    QVERIFY(DurableFile::replace(dir.filePath(u"data.mdb.part"_s), dir.filePath(u"data.mdb"_s)));
+    QCOMPARE(contents(dir.filePath(u"data.mdb"_s)), QByteArray("new"));
+    QCOMPARE(filesIn(dir.path()), QStringList{u"data.mdb"_s});
+
+    // a name not there yet is given as well; a source that is gone changes nothing
+    write(dir.filePath(u"备份.part"_s), "copy");
+    QVERIFY(DurableFile::replace(dir.filePath(u"备份.part"_s), dir.filePath(u"备份.mdb"_s)));
+    QCOMPARE(contents(dir.filePath(u"备份.mdb"_s)), QByteArray("copy"));
+    QVERIFY(!DurableFile::replace(dir.filePath(u"备份.part"_s), dir.filePath(u"data.mdb"_s)));
+    QCOMPARE(contents(dir.filePath(u"data.mdb"_s)), QByteArray("new"));
+    QCOMPARE(filesIn(dir.path()), (QStringList{u"data.mdb"_s, u"备份.mdb"_s}));
 }
 
 int main(int argc, char **argv)
