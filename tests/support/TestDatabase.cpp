@@ -2,6 +2,7 @@
 
 #include "data/DeliveredDatabase.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTest>
@@ -40,6 +41,53 @@ void runOnMaintenance(const QString &sql)
     Database::remove(name);
 }
 
+// The delivered database is made once in a test process, the first time a test asks for one of
+// its kind, and every test gets a copy of it: a file copy on SQLite, a database made with the
+// template on PostgreSQL. Making it (tables, indexes, rows, the operator's password hash) costs
+// far more than copying it.
+struct Templates
+{
+    QTemporaryDir dir;
+    QString sqliteFile;     // made when first asked for
+    QString serverDatabase; // made when first asked for, dropped when the process ends
+
+    QString sqlite()
+    {
+        if (sqliteFile.isEmpty()) {
+            // Closed at once: the file is whole, with no write-ahead log beside it.
+            DeliveredDatabase::createAt(u"delivered.mdb"_s, dir.path());
+            sqliteFile = dir.filePath(u"delivered.mdb"_s);
+        }
+        return sqliteFile;
+    }
+
+    QString server()
+    {
+        if (serverDatabase.isEmpty()) {
+            const QString name = u"vesk_test_template_%1"_s.arg(QUuid::createUuid().toString(QUuid::Id128));
+            runOnMaintenance(u"create database "_s + name);
+            // createAt closes its connection: a template is copied only while nobody is connected to it.
+            DeliveredDatabase::createAt(withCatalog(serverSpec(), name), QString());
+            serverDatabase = name;
+            qAddPostRoutine([] { templates().dropServer(); });
+        }
+        return serverDatabase;
+    }
+
+    void dropServer()
+    {
+        if (!serverDatabase.isEmpty())
+            runOnMaintenance(u"drop database if exists "_s + serverDatabase + u" with (force)"_s);
+        serverDatabase.clear();
+    }
+
+    static Templates &templates()
+    {
+        static Templates t;
+        return t;
+    }
+};
+
 } // namespace
 
 QStringList TestDatabase::availableKinds()
@@ -60,20 +108,25 @@ void TestDatabase::addKindRows()
 TestDatabase::TestDatabase(const QString &kind, Content content) : m_kind(kind)
 {
     m_connectionName = u"vesk-test-%1-%2"_s.arg(kind).arg(++counter);
+    const bool delivered = content == Content::Delivered;
     if (kind == u"sqlite"_s) {
         const QString path = m_dir.filePath(u"data.mdb"_s);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.close();
+        if (delivered) {
+            if (!QFile::copy(Templates::templates().sqlite(), path))
+                qFatal("cannot copy the delivered database to %s", qPrintable(path));
+        } else {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.close();
+        }
         m_connectionString = u"Provider=SQLite;Data Source=data.mdb"_s;
     } else {
         m_serverDatabase = u"vesk_test_%1"_s.arg(QUuid::createUuid().toString(QUuid::Id128));
-        runOnMaintenance(u"create database "_s + m_serverDatabase);
+        runOnMaintenance(u"create database "_s + m_serverDatabase
+                         + (delivered ? u" template "_s + Templates::templates().server() : QString()));
         m_connectionString = withCatalog(serverSpec(), m_serverDatabase);
     }
     m_db = Database::open(m_connectionString, m_dir.path(), m_connectionName);
-    if (content == Content::Delivered)
-        DeliveredDatabase::create(m_db);
 }
 
 TestDatabase::~TestDatabase()
