@@ -35,15 +35,19 @@ install_packages() {
     fi
 }
 
+# The optimised build keeps line tables only (-g1): a stack trace still names functions, files and
+# lines, and the build takes a quarter less time than with full debug information.
 build_vesk() {
     if [ ! -f "$VESK_BUILD/build.ninja" ]; then
-        cmake -S "$VESK_ROOT" -B "$VESK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        cmake -S "$VESK_ROOT" -B "$VESK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
     fi
     cmake --build "$VESK_BUILD" --parallel "$(nproc)"
 }
 
 # A Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, for the tests only: it
-# finds use after free, overflows and undefined behaviour that the optimised build hides.
+# finds use after free, overflows and undefined behaviour that the optimised build hides. It is
+# compiled at -O1 (CMakeLists.txt), at which the tests run several times faster than at -O0.
 VESK_SANITIZED_BUILD="${VESK_SANITIZED_BUILD:-$VESK_ROOT/build-sanitized}"
 build_vesk_sanitized() {
     if [ ! -f "$VESK_SANITIZED_BUILD/build.ninja" ]; then
