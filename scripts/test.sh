@@ -3,10 +3,19 @@
 # PostgreSQL server started here (Unix socket in a temporary folder), stopped at the end.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+# Each phase says how long it took, so that a slow one shows.
+PHASE_START=$SECONDS
+phase_done() {
+    echo "== $1: $((SECONDS - PHASE_START)) s"
+    PHASE_START=$SECONDS
+}
 install_packages "${VESK_PACKAGES[@]}" postgresql
+phase_done "packages"
 build_vesk
-build_vesk_sanitized
 deliver_files
+phase_done "the optimised build"
+build_vesk_sanitized
+phase_done "the sanitizer build"
 
 PG_BIN="$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)"
 PG_DIR="$(mktemp -d /tmp/vesk-pg.XXXXXX)"
@@ -31,9 +40,15 @@ if [ "$(id -u)" -eq 0 ]; then PG_AS=(runuser -u "$PG_USER" --); else PG_AS=(sudo
 export VESK_TEST_PG_RESTART="${PG_AS[*]} $PG_BIN/pg_ctl -D $PG_DIR/data -l $PG_DIR/log -m fast -w restart >/dev/null"
 echo "== the optimised build"
 (cd "$VESK_BUILD" && ctest --output-on-failure --parallel "$(nproc)" "$@")
+phase_done "the optimised build's tests"
 echo "== the Debian package, installed and started once with a fresh home folder"
-(cd "$VESK_BUILD" && cpack -G DEB -B "$VESK_BUILD/package-out" >/dev/null)
-VESK_DEB="$(ls "$VESK_BUILD"/package-out/vesk_*_amd64.deb)"
+# The ctest package_deb made it and checked its contents; it is made here only when that test
+# was not among those run.
+VESK_DEB="$(ls "$VESK_BUILD"/tests/package/out/vesk_*_amd64.deb 2>/dev/null || true)"
+if [ -z "$VESK_DEB" ] || [ "$VESK_BIN/vesk" -nt "$VESK_DEB" ]; then
+    (cd "$VESK_BUILD" && cpack -G DEB -B "$VESK_BUILD/package-out" >/dev/null)
+    VESK_DEB="$(ls "$VESK_BUILD"/package-out/vesk_*_amd64.deb)"
+fi
 as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$VESK_DEB" >/dev/null
 VESK_HOME="$(mktemp -d /tmp/vesk-home.XXXXXX)"
 # The login window waits for the operator: the program is stopped once it had time to start.
@@ -45,8 +60,15 @@ fi
 echo "== installed: $(basename "$VESK_DEB"); first start made $VESK_HOME/.local/share/vesk/vesk/data.mdb"
 rm -rf "$VESK_HOME"
 as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q vesk >/dev/null
+phase_done "the package"
 echo "== the Debug build with sanitizers"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$VESK_ROOT/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
-(cd "$VESK_SANITIZED_BUILD" && ctest --output-on-failure --parallel "$(nproc)" "$@")
+# Every test on SQLite; on PostgreSQL the tests labelled "driver" (tests/CMakeLists.txt), whose
+# code differs by database kind. The rest ran on PostgreSQL in the optimised build: the same code
+# over another server adds nothing a sanitizer sees.
+(cd "$VESK_SANITIZED_BUILD" &&
+    env -u VESK_TEST_PG -u VESK_TEST_PG_RESTART ctest --output-on-failure --parallel "$(nproc)" -LE driver "$@")
+(cd "$VESK_SANITIZED_BUILD" && ctest --output-on-failure --parallel "$(nproc)" -L driver "$@")
+phase_done "the sanitizer build's tests"

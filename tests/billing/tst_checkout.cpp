@@ -751,6 +751,8 @@ void TestCheckout::twoCountersAtOnceNeverShareANumberLoseAPaymentOrOverdraw()
 
 void TestCheckout::killedSettlementIsWholeOrNothing()
 {
+    if (SanitizedBuild)
+        QSKIP("the kill rounds run in the optimised build");
     QFETCH(QString, kind);
     constexpr int Lines = 1500;
     int whole = 0, nothing = 0;

@@ -96,6 +96,8 @@ void TestDurability::aCleanExitLeavesOneFile()
 
 void TestDurability::aSettledBillSurvivesAKilledProgram()
 {
+    if (SanitizedBuild)
+        QSKIP("the kill rounds run in the optimised build");
     TestDatabase t(u"sqlite"_s);
     addRoomType(t.db(), u"大厅"_s);
     addTag(t.db(), u"A1"_s, u"大厅"_s, u"占用"_s);

@@ -84,6 +84,8 @@ void TestOutage::foreignFilesAreNamedAsSuch()
 
 void TestOutage::serverRestartIsSurvived()
 {
+    if (SanitizedBuild)
+        QSKIP("the kill rounds run in the optimised build");
     const QString restart = qEnvironmentVariable("VESK_TEST_PG_RESTART");
     if (!TestDatabase::availableKinds().contains(u"postgresql"_s) || restart.isEmpty())
         QSKIP("needs the throwaway PostgreSQL server of the test command, and the command that restarts it");

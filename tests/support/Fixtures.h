@@ -12,6 +12,15 @@
 
 namespace Fixtures {
 
+// The build with sanitizers (VESK_SANITIZE): the rounds that kill a process in the middle of its
+// work skip themselves there. They test what the database keeps when a process dies, which the
+// optimised build shows as well, and under the sanitizers they take minutes.
+#ifdef VESK_TEST_SANITIZED
+inline constexpr bool SanitizedBuild = true;
+#else
+inline constexpr bool SanitizedBuild = false;
+#endif
+
 // The named control of a screen; a test without it cannot go on, so a missing one ends the run.
 template<class T> T *childNamed(const QObject *screen, const QString &name)
 {
