@@ -5,8 +5,9 @@
 #include "admin/AdminUt.h"
 #include "db/PasswordHash.h"
 #include "session/Operators.h"
-#include "setup/FormDriver.h"
 #include "support/Fixtures.h"
+#include "support/FormDriver.h"
+#include "support/Rig.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
 #include "widgets/DataGrid.h"
@@ -23,15 +24,10 @@ using namespace FormDriver;
 
 namespace {
 
-struct Rig
+struct Rig : Fixtures::Rig
 {
-    explicit Rig(const QString &kind)
-        : t(kind), run(Fixtures::runState(t.db(), t.baseDir())), screens(run, prompt)
-    {
-    }
+    using Fixtures::Rig::Rig;
 
-    const Database &db() const { return t.db(); }
-    const ScreenContext &ctx() const { return screens.context; }
     qint64 operators() const { return Fixtures::count(db(), u"管理员"_s); }
     QVariant stored(const QString &name, const QString &column) const
     {
@@ -49,11 +45,6 @@ struct Rig
         p.set(Permission::Checkout, true);
         Fixtures::addOperator(db(), name, u"8888"_s, p);
     }
-
-    TestDatabase t;
-    RunState run;
-    ScriptedPrompt prompt;
-    Fixtures::ScreenRig screens;
 };
 
 struct Screen

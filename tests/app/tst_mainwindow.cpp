@@ -5,9 +5,10 @@
 #include "card/CardReader.h"
 #include "support/Fixtures.h"
 #include "support/ModalCloser.h"
-#include "widgets/DataGrid.h"
+#include "support/Rig.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
+#include "widgets/DataGrid.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -28,10 +29,10 @@ using namespace Fixtures;
 namespace {
 
 // One main window over a database with three room types and tags in every state.
-class BoardWindow
+class BoardWindow : public Rig
 {
 public:
-    explicit BoardWindow(const Permissions &flags = Permissions::all()) : t(u"sqlite"_s)
+    explicit BoardWindow(const Permissions &flags = Permissions::all()) : Rig(u"sqlite"_s)
     {
         const Database &db = t.db();
         addRoomType(db, u"大厅"_s);
@@ -51,16 +52,13 @@ public:
         addLine(db, u"A2"_s, u"A2"_s, u"门票"_s, u"38"_s);
         addLine(db, u"a2"_s, u"A2"_s, u"茶水"_s, u"12"_s);
         addLine(db, u"V1"_s, u"V1"_s, u"门票"_s, u"0"_s);
-        run = runState(db, t.baseDir());
         run.permissions = flags;
-        device = makeReaderDevice(run.ini, t.baseDir());
-        reader = std::make_unique<CardReader>(*device, prompt);
-        window = std::make_unique<TMainFm>(run, prompt, *reader);
+        window = std::make_unique<TMainFm>(run, prompt, *screens.reader);
         window->show();
     }
     ~BoardWindow() { window.reset(); }
 
-    template<class T> T *child(const QString &name) const { return window->findChild<T *>(name); }
+    template<class T> T *child(const QString &name) const { return childNamed<T>(window.get(), name); }
     QString label(const QString &name) const { return child<QLabel>(name)->text(); }
     QAction *action(const QString &name) const { return child<QAction>(name); }
     QStringList boardTags() const
@@ -76,13 +74,8 @@ public:
         emit child<QListWidget>(u"ListView1"_s)->customContextMenuRequested(QPoint());
     }
 
-    TestDatabase t;
-    RunState run;
-    ScriptedPrompt prompt;
-    std::unique_ptr<ReaderDevice> device;
-    std::unique_ptr<CardReader> reader;
     std::unique_ptr<TMainFm> window;
-    ModalCloser screens; // the screens the board opens, closed again at once
+    ModalCloser closer; // the screens the board opens, closed again at once
 };
 
 // The tags the board opened that screen on, in order.
@@ -262,7 +255,7 @@ void TestMainWindow::checkoutOfANothingBillIsRefusedFromBothPaths()
     addLine(b.t.db(), u"V1"_s, u"V1"_s, u"茶水"_s, u"15"_s);
     b.action(u"toolCheckout"_s)->trigger();
     QCOMPARE(openedOn(checkout, u"TCheckOutFm"_s), QStringList{u"V1"_s});
-    QCOMPARE(b.screens.captions, QStringList{u"顾客结帐"_s});
+    QCOMPARE(b.closer.captions, QStringList{u"顾客结帐"_s});
 }
 
 void TestMainWindow::doubleClickAsksForTheRightScreen()
@@ -375,7 +368,7 @@ void TestMainWindow::aGreyedMenusItemsAreRefusedHoweverTriggered()
         QCOMPARE(b.prompt.icons, QList<Prompt::Icon>(2, Prompt::Icon::Warning));
     }
     QCOMPARE(opened.size(), 0);
-    QVERIFY(b.screens.captions.isEmpty());
+    QVERIFY(b.closer.captions.isEmpty());
 }
 
 void TestMainWindow::cancellationNeedsItsPermission()

@@ -1,13 +1,13 @@
 // A venue set up from a delivered database on the real windows alone: a room type, a batch of
 // tags, the catalogue, a waiter and a cashier who may only open bills and settle them; then
 // the cashier logs in, opens a bill that is served and settled, and finds the rest disabled.
+#include "admin/AdminUt.h"
 #include "app/LgUt.h"
 #include "app/MainUt.h"
-#include "admin/AdminUt.h"
 #include "card/CardReader.h"
 #include "session/Operators.h"
-#include "setup/FormDriver.h"
 #include "support/Fixtures.h"
+#include "support/FormDriver.h"
 #include "support/ModalCloser.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"

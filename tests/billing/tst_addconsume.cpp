@@ -5,6 +5,7 @@
 #include "billing/FwsXzUt.h"
 #include "db/Transaction.h"
 #include "support/Fixtures.h"
+#include "support/Rig.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
 
@@ -86,27 +87,22 @@ void addVenue(const Database &db)
 }
 
 // The screen for one tag over a fresh venue, shown.
-struct Screen
+struct Screen : ScreenTest<TAddConsumeFm>
 {
     explicit Screen(const QString &tag = u"A2"_s, bool withLines = true, const QString &kind = u"sqlite"_s)
-        : t(kind)
+        : ScreenTest(kind)
     {
-        addVenue(t.db());
+        addVenue(db());
         if (withLines) {
-            addLine(t.db(), u"A1"_s, u"A1"_s, u"门票"_s, u"20"_s);
-            addLine(t.db(), u"A2"_s, u"A1"_s, u"门票"_s, u"20"_s);
-            addLine(t.db(), u"A2"_s, u"A1"_s, u"茶水"_s, u"8"_s);
+            addLine(db(), u"A1"_s, u"A1"_s, u"门票"_s, u"20"_s);
+            addLine(db(), u"A2"_s, u"A1"_s, u"门票"_s, u"20"_s);
+            addLine(db(), u"A2"_s, u"A1"_s, u"茶水"_s, u"8"_s);
         }
-        run = runState(t.db(), t.baseDir());
-        rig = std::make_unique<ScreenRig>(run, prompt);
-        form = std::make_unique<TAddConsumeFm>(rig->context, tag);
-        form->show();
+        show(std::make_unique<TAddConsumeFm>(ctx(), tag));
     }
 
-    template <class T> T *child(const QString &name) const { return childNamed<T>(form.get(), name); }
     DataGrid *catalogue() const { return child<DataGrid>(u"catalogueGrid"_s); }
     DataGrid *lines() const { return child<DataGrid>(u"linesGrid"_s); }
-    void click(const QString &name) const { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
     void chooseItem(const QString &name) const
     {
         const int row = int(column(catalogue(), u"项目名"_s).indexOf(name));
@@ -138,49 +134,24 @@ struct Screen
     // The tag's lines as "item/waiter number/waiter name", oldest first.
     QStringList storedLines(const QString &tag) const
     {
-        Cursor c = t.db().query(
+        Cursor c = db().query(
             Statement(u"select * from 手牌消费 where 手牌号码="_s).text(tag).sql(u" order by id"_s));
         QStringList out;
         while (c.next())
             out << c.text(u"项目名"_s) + u'/' + c.text(u"服务生编号"_s) + u'/' + c.text(u"服务生姓名"_s);
         return out;
     }
-
-    TestDatabase t;
-    RunState run;
-    ScriptedPrompt prompt;
-    std::unique_ptr<ScreenRig> rig;
-    std::unique_ptr<TAddConsumeFm> form;
 };
 
 // A picker over a fresh venue, shown on its own.
-struct Picker
+struct Picker : ScreenTest<TFwsXzFm>
 {
-    Picker() : t(u"sqlite"_s)
+    Picker() : ScreenTest(u"sqlite"_s)
     {
-        addVenue(t.db());
-        run = runState(t.db(), t.baseDir());
-        rig = std::make_unique<ScreenRig>(run, prompt);
-        form = std::make_unique<TFwsXzFm>(rig->context);
-        form->show();
+        addVenue(db());
+        show(std::make_unique<TFwsXzFm>(ctx()));
     }
-    DataGrid *grid() const { return form->findChild<DataGrid *>(u"waiterGrid"_s); }
-    QLineEdit *edit(const QString &name) const { return form->findChild<QLineEdit *>(name); }
-    void enter(const QString &box, const QString &text) const
-    {
-        edit(box)->setText(text);
-        QTest::keyClick(edit(box), Qt::Key_Return);
-    }
-    void click(const QString &name) const
-    {
-        QTest::mouseClick(form->findChild<QPushButton *>(name), Qt::LeftButton);
-    }
-
-    TestDatabase t;
-    RunState run;
-    ScriptedPrompt prompt;
-    std::unique_ptr<ScreenRig> rig;
-    std::unique_ptr<TFwsXzFm> form;
+    DataGrid *grid() const { return child<DataGrid>(u"waiterGrid"_s); }
 };
 
 } // namespace

@@ -186,13 +186,7 @@ void TestBillingLimits::randomBillsNeverWrapAndRefusalsWriteNothing()
             continue; // the bill stays open a while, collecting more lines next round
         const Checkout::Bill bill = Checkout::load(db, tag);
         QVERIFY(__int128(bill.total.raw()) == expected[tag]); // every line summed exactly
-        Checkout::Settlement s;
-        s.tag = tag;
-        s.shownNumber = bill.shownNumber;
-        s.lineIds = bill.lineIds;
-        s.arrival = bill.arrival;
-        s.consumption = bill.total;
-        s.operatorName = u"甲"_s;
+        Checkout::Settlement s = settlementFor(db, tag);
         const QString settleBefore = snapshot(db);
         try {
             s.rate = feed.rateText();

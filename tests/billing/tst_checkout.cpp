@@ -41,23 +41,6 @@ Money money(const Database &db, const QString &sql)
     return db.moneyFrom(db.scalar(Statement(sql)));
 }
 
-// What the screen would hand over after showing the tag, with the amounts shown.
-Checkout::Settlement settlementFor(const Database &db, const QString &tag)
-{
-    const Checkout::Bill bill = Checkout::load(db, tag);
-    Checkout::Settlement s;
-    s.tag = tag;
-    s.shownNumber = bill.shownNumber;
-    s.lineIds = bill.lineIds;
-    s.arrival = bill.arrival;
-    s.consumption = bill.total;
-    s.received = bill.total;
-    s.customerName = bill.customerName;
-    s.remark = u"无"_s;
-    s.operatorName = u"收银员甲"_s;
-    return s;
-}
-
 void occupy(const Database &db, const QString &tag, const QString &master)
 {
     addTag(db, tag, u"大厅"_s, u"占用"_s);

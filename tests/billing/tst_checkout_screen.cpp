@@ -4,6 +4,7 @@
 #include "card/CardReader.h"
 #include "support/Fixtures.h"
 #include "support/ModalCloser.h"
+#include "support/Rig.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
 #include "widgets/DataGrid.h"
@@ -20,50 +21,27 @@ using namespace Fixtures;
 
 namespace {
 
-struct Screen
+// The checkout screen over a group of two tags with lines, opened on master A1.
+struct Screen : ScreenTest<TCheckOutFm>
 {
-    explicit Screen(const Permissions &flags = Permissions::all()) : t(u"sqlite"_s)
+    explicit Screen(const Permissions &flags = Permissions::all()) : ScreenTest(u"sqlite"_s)
     {
-        const Database &db = t.db();
-        setBillCounter(db, 41);
-        addMemberType(db, u"金卡"_s, 0.85);
-        addMemberType(db, u"银卡"_s, 0.875);
-        addMember(db, u"8001"_s, u"1234"_s, u"金卡"_s, u"100"_s, 500);
-        addMember(db, u"8002"_s, u"5678"_s, u"银卡"_s, u"0"_s, 0);
+        setBillCounter(db(), 41);
+        addMemberType(db(), u"金卡"_s, 0.85);
+        addMemberType(db(), u"银卡"_s, 0.875);
+        addMember(db(), u"8001"_s, u"1234"_s, u"金卡"_s, u"100"_s, 500);
+        addMember(db(), u"8002"_s, u"5678"_s, u"银卡"_s, u"0"_s, 0);
         for (const QString &tag : {u"A1"_s, u"A2"_s}) {
-            addTag(db, tag, u"大厅"_s, u"占用"_s);
-            openBill(db, tag, u"A1"_s, QDateTime(QDate(2026, 12, 9), QTime(10, 0, 0)), u"50"_s);
+            addTag(db(), tag, u"大厅"_s, u"占用"_s);
+            openBill(db(), tag, u"A1"_s, QDateTime(QDate(2026, 12, 9), QTime(10, 0, 0)), u"50"_s);
         }
-        addFullLine(db, u"A1"_s, u"A1"_s, u"足疗"_s, u"150"_s, 1, 1, u"10"_s);
-        addFullLine(db, u"A2"_s, u"A1"_s, u"茶水"_s, u"25"_s, 1, 2, QString());
-        run = runState(db, t.baseDir());
+        addFullLine(db(), u"A1"_s, u"A1"_s, u"足疗"_s, u"150"_s, 1, 1, u"10"_s);
+        addFullLine(db(), u"A2"_s, u"A1"_s, u"茶水"_s, u"25"_s, 1, 2, QString());
         run.permissions = flags;
-        rig = std::make_unique<ScreenRig>(run, prompt);
         open();
     }
-    void open()
-    {
-        screen = std::make_unique<TCheckOutFm>(rig->context, u"A1"_s);
-        screen->show();
-    }
-    QString label(const QString &name) const { return screen->findChild<QLabel *>(name)->text(); }
-    QLineEdit *edit(const QString &name) const { return screen->findChild<QLineEdit *>(name); }
-    void click(const QString &name) const
-    {
-        QTest::mouseClick(screen->findChild<QPushButton *>(name), Qt::LeftButton);
-    }
-    void enter(const QString &name, const QString &text) const
-    {
-        edit(name)->setText(text);
-        QTest::keyClick(edit(name), Qt::Key_Return);
-    }
-    qint64 rows(const QString &table) const { return count(t.db(), table); }
-
-    TestDatabase t;
-    RunState run;
-    ScriptedPrompt prompt;
-    std::unique_ptr<ScreenRig> rig;
-    std::unique_ptr<TCheckOutFm> screen;
+    void open() { show(std::make_unique<TCheckOutFm>(ctx(), u"A1"_s)); }
+    qint64 rows(const QString &table) const { return count(db(), table); }
 };
 
 } // namespace
@@ -86,7 +64,7 @@ private slots:
 void TestCheckoutScreen::showsTheBillOnOpening()
 {
     Screen s;
-    QCOMPARE(s.screen->windowTitle(), u"顾客结帐"_s);
+    QCOMPARE(s.form->windowTitle(), u"顾客结帐"_s);
     QCOMPARE(s.label(u"lblBillNo"_s), u"42"_s);
     QCOMPARE(s.label(u"lblTag"_s), u"A1"_s);
     QCOMPARE(s.label(u"lblConsumption"_s), u"200"_s);
@@ -104,13 +82,13 @@ void TestCheckoutScreen::showsTheBillOnOpening()
     QCOMPARE(s.label(u"lblMemberName"_s), u"散客"_s);
     QCOMPARE(s.label(u"lblPoints"_s), u"0"_s);
     QCOMPARE(s.label(u"lblBalance"_s), u"0"_s);
-    auto *tags = s.screen->findChild<QListWidget *>(u"ListTags"_s);
+    auto *tags = s.child<QListWidget>(u"ListTags"_s);
     QCOMPARE(tags->count(), 2);
     QCOMPARE(tags->item(1)->text(), u"A2"_s);
-    QCOMPARE(s.screen->findChild<DataGrid *>(u"DBGrid1"_s)->totalCount(), 2);
-    QVERIFY(!s.screen->findChild<QPushButton *>(u"ButtonReadCard"_s)->isEnabled()); // reader not started
-    QVERIFY(!s.screen->findChild<QPushButton *>(u"ButtonCredit"_s)->isVisible());
-    QVERIFY(s.screen->findChild<QRadioButton *>(u"RadioCash"_s)->isChecked());
+    QCOMPARE(s.child<DataGrid>(u"DBGrid1"_s)->totalCount(), 2);
+    QVERIFY(!s.child<QPushButton>(u"ButtonReadCard"_s)->isEnabled()); // reader not started
+    QVERIFY(!s.child<QPushButton>(u"ButtonCredit"_s)->isVisible());
+    QVERIFY(s.child<QRadioButton>(u"RadioCash"_s)->isChecked());
 }
 
 void TestCheckoutScreen::memberLookupAppliesTheTypeRateToTheReceivedAmount()
@@ -179,12 +157,12 @@ void TestCheckoutScreen::failedLookupForgetsTheEarlierMember()
     Screen s;
     s.enter(u"EditCard"_s, u"8001"_s);
     s.enter(u"EditPassword"_s, u"1234"_s);
-    QVERIFY(s.screen->member().has_value());
+    QVERIFY(s.form->member().has_value());
     s.enter(u"EditCard"_s, u"8002"_s);
     s.enter(u"EditPassword"_s, u"wrong"_s);
     QCOMPARE(s.prompt.shown,
              QStringList{u"没有找到该会员的信息，请检查该会员是否处于停用状态，或者是您密码错误！"_s});
-    QVERIFY(!s.screen->member().has_value());
+    QVERIFY(!s.form->member().has_value());
     QCOMPARE(s.label(u"lblMemberCard"_s), u"非会员"_s);
     QCOMPARE(s.label(u"lblCustomer"_s), u"散客"_s);
     QCOMPARE(s.edit(u"EditRate"_s)->text(), u"1"_s); // the member's discount went with the member
@@ -201,7 +179,7 @@ void TestCheckoutScreen::leavingWritesNothingAndKeepsTheNumber()
 {
     Screen s;
     s.click(u"ButtonExit"_s);
-    QCOMPARE(s.screen->result(), int(QDialog::Rejected));
+    QCOMPARE(s.form->result(), int(QDialog::Rejected));
     QCOMPARE(s.rows(u"结帐管理"_s), 0);
     QCOMPARE(s.rows(u"手牌消费"_s), 2);
     s.open();
@@ -216,13 +194,13 @@ void TestCheckoutScreen::freeBillNeedsItsPermission()
     s.click(u"ButtonFree"_s);
     QCOMPARE(s.prompt.shown, QStringList{u"操作失败:您没有免单权限,请让有更高权限的人来操作!"_s});
     QCOMPARE(s.rows(u"结帐管理"_s), 0);
-    QVERIFY(s.screen->isVisible());
+    QVERIFY(s.form->isVisible());
 
     Screen allowed;
     allowed.click(u"ButtonFree"_s);
     QCOMPARE(allowed.prompt.shown, QStringList{u"谢谢光临！"_s});
     QCOMPARE(allowed.t.db().scalar(Statement(u"select 状态 from 结帐管理"_s)).toString(), u"免单"_s);
-    QCOMPARE(allowed.screen->result(), int(QDialog::Accepted));
+    QCOMPARE(allowed.form->result(), int(QDialog::Accepted));
 }
 
 void TestCheckoutScreen::receivedAmountIsCheckedBeforeWriting()
@@ -240,14 +218,14 @@ void TestCheckoutScreen::receivedAmountIsCheckedBeforeWriting()
 void TestCheckoutScreen::settlingByCardWritesTheBill()
 {
     Screen s;
-    s.screen->findChild<QRadioButton *>(u"RadioCard"_s)->setChecked(true);
+    s.child<QRadioButton>(u"RadioCard"_s)->setChecked(true);
     s.click(u"ButtonSettle"_s); // nobody's card to charge yet
     QCOMPARE(s.prompt.shown, QStringList{u"卡内扣除前请先输入会员卡号和密码,找到会员后再结帐!"_s});
     QCOMPARE(s.rows(u"结帐管理"_s), 0);
     s.prompt.shown.clear();
     s.enter(u"EditCard"_s, u"8001"_s);
     s.enter(u"EditPassword"_s, u"1234"_s);
-    s.screen->findChild<QRadioButton *>(u"RadioCard"_s)->setChecked(true);
+    s.child<QRadioButton>(u"RadioCard"_s)->setChecked(true);
     s.edit(u"EditRemark"_s)->setText(u"老客户"_s);
     s.click(u"ButtonSettle"_s); // 100 on the card, 170 to pay, 50 of it by the deposit
     QCOMPARE(s.prompt.shown, QStringList{u"卡内余额不足!卡内金额 100,本单需扣 120."_s});
@@ -256,7 +234,7 @@ void TestCheckoutScreen::settlingByCardWritesTheBill()
     s.prompt.shown.clear();
     s.click(u"ButtonSettle"_s);
     QCOMPARE(s.prompt.shown, QStringList{u"谢谢光临！"_s});
-    QCOMPARE(s.screen->settledNumber(), 42);
+    QCOMPARE(s.form->settledNumber(), 42);
     const Database &db = s.t.db();
     Cursor c = db.query(Statement(u"select * from 结帐管理"_s));
     QVERIFY(c.next());
@@ -282,8 +260,8 @@ void TestCheckoutScreen::previewShowsTheScreenAndWritesNothing()
     s.open();
     s.enter(u"EditCard"_s, u"8001"_s);
     s.enter(u"EditPassword"_s, u"1234"_s);
-    s.screen->findChild<QRadioButton *>(u"RadioCard"_s)->setChecked(true);
-    const ReceiptValues v = s.screen->receiptValues();
+    s.child<QRadioButton>(u"RadioCard"_s)->setChecked(true);
+    const ReceiptValues v = s.form->receiptValues();
     QCOMPARE(v.shopName, u"清水湾浴场"_s);
     QCOMPARE(v.billNumber, u"42"_s);
     QCOMPARE(v.memberName, u"会员8001"_s);
@@ -295,14 +273,14 @@ void TestCheckoutScreen::previewShowsTheScreenAndWritesNothing()
 
     ModalCloser preview;
     s.click(u"ButtonPreview"_s);
-    s.screen->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s.screen.get()));
-    QTest::keyClick(s.screen.get(), Qt::Key_F1);
+    s.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+    QTest::keyClick(s.form.get(), Qt::Key_F1);
     QCOMPARE(preview.captions.size(), 2); // the button and F1 both preview
     QCOMPARE(s.rows(u"结帐管理"_s), 0);
     QCOMPARE(s.rows(u"手牌消费"_s), 2);
     QCOMPARE(s.t.db().scalar(Statement(u"select 单据号 from 单据号"_s)).toInt(), 41);
-    QVERIFY(s.screen->isVisible());
+    QVERIFY(s.form->isVisible());
 }
 
 QTEST_MAIN(TestCheckoutScreen)

@@ -3,6 +3,7 @@
 #include "app/MainUt.h"
 #include "card/CardReader.h"
 #include "support/Fixtures.h"
+#include "support/FormDriver.h"
 #include "support/ModalCloser.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
@@ -22,53 +23,39 @@ using namespace Fixtures;
 
 namespace {
 
-template<class T> T *child(QDialog *d, const QString &name)
-{
-    return childNamed<T>(d, name);
-}
-
-void click(QDialog *d, const QString &button)
-{
-    QTest::mouseClick(child<QPushButton>(d, button), Qt::LeftButton);
-}
-
-void enter(QDialog *d, const QString &edit, const QString &text)
-{
-    auto *e = child<QLineEdit>(d, edit);
-    e->setText(text);
-    QTest::keyClick(e, Qt::Key_Return);
-}
+using FormDriver::enter;
+using FormDriver::press;
 
 // What the cashier does on each screen the board opens.
 void cashier(QDialog *d)
 {
     const QString title = d->windowTitle();
     if (title == u"顾客开单"_s) {
-        auto *free = child<QListWidget>(d, u"freeList"_s);
+        auto *free = childNamed<QListWidget>(d, u"freeList"_s);
         const QList<QListWidgetItem *> a2 = free->findItems(u"A2"_s, Qt::MatchExactly);
         QVERIFY(!a2.isEmpty());
         free->setCurrentItem(a2.first());
-        click(d, u"joinButton"_s);
-        click(d, u"openButton"_s);
+        press(d, u"joinButton"_s);
+        press(d, u"openButton"_s);
     } else if (title == u"增加消费"_s) {
-        auto *catalogue = child<DataGrid>(d, u"catalogueGrid"_s);
+        auto *catalogue = childNamed<DataGrid>(d, u"catalogueGrid"_s);
         for (int row = 0; row < catalogue->loadedRowCount(); ++row) {
             if (catalogue->value(row, u"项目名"_s).toString() == u"中式足疗"_s)
                 catalogue->setCurrentRow(row);
         }
-        child<QLineEdit>(d, u"quantityEdit"_s)->setText(u"1"_s);
-        click(d, u"addButton"_s); // opens the waiter picker, answered below
-        click(d, u"closeButton"_s);
+        childNamed<QLineEdit>(d, u"quantityEdit"_s)->setText(u"1"_s);
+        press(d, u"addButton"_s); // opens the waiter picker, answered below
+        press(d, u"closeButton"_s);
     } else if (title == u"选择服务生"_s) {
-        auto *waiters = child<DataGrid>(d, u"waiterGrid"_s);
+        auto *waiters = childNamed<DataGrid>(d, u"waiterGrid"_s);
         waiters->setCurrentRow(1);
         QCOMPARE(waiters->value(1, u"服务生编号"_s).toString(), u"007"_s);
-        click(d, u"chooseButton"_s);
+        press(d, u"chooseButton"_s);
     } else if (title == u"顾客结帐"_s) {
         enter(d, u"EditCard"_s, u"8001"_s);
         enter(d, u"EditPassword"_s, u"1234"_s);
-        child<QRadioButton>(d, u"RadioCard"_s)->setChecked(true);
-        click(d, u"ButtonSettle"_s);
+        childNamed<QRadioButton>(d, u"RadioCard"_s)->setChecked(true);
+        press(d, u"ButtonSettle"_s);
     }
 }
 

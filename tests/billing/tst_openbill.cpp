@@ -3,6 +3,7 @@
 #include "billing/OpenBill.h"
 #include "billing/OpenDanUt.h"
 #include "support/Fixtures.h"
+#include "support/Rig.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
 
@@ -68,20 +69,14 @@ OpenBill::Request request(const Database &db, const QStringList &tags, const QSt
 }
 
 // The screen over a fresh hall, opened for master A1 and shown.
-struct Screen
+struct Screen : ScreenTest<TOpenDanFm>
 {
-    explicit Screen(const QString &ticket = u"20"_s) : t(u"sqlite"_s)
+    explicit Screen(const QString &ticket = u"20"_s) : ScreenTest(u"sqlite"_s)
     {
-        addHall(t.db(), ticket);
-        run = runState(t.db(), t.baseDir());
-        rig = std::make_unique<ScreenRig>(run, prompt);
-        form = std::make_unique<TOpenDanFm>(rig->context, u"A1"_s, Hall);
-        form->show();
+        addHall(db(), ticket);
+        show(std::make_unique<TOpenDanFm>(ctx(), u"A1"_s, Hall));
     }
 
-    template <class T> T *child(const QString &name) const { return childNamed<T>(form.get(), name); }
-    QString label(const QString &name) const { return child<QLabel>(name)->text(); }
-    void click(const QString &name) const { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
     // Selects the tag in the free list (nothing when absent) and presses "->".
     void join(const QString &tag) const
     {
@@ -99,12 +94,6 @@ struct Screen
             item->setSelected(true);
         click(u"leaveButton"_s);
     }
-
-    TestDatabase t;
-    RunState run;
-    ScriptedPrompt prompt;
-    std::unique_ptr<ScreenRig> rig;
-    std::unique_ptr<TOpenDanFm> form;
 };
 
 // The tag an opening was refused for; empty when the bill was opened.

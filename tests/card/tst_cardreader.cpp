@@ -4,6 +4,7 @@
 #include "card/SeticmUt.h"
 #include "card/SimulatedReader.h"
 #include "db/IniFile.h"
+#include "support/Fixtures.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QFile>
@@ -16,26 +17,15 @@
 #include <array>
 
 using namespace Qt::StringLiterals;
+using Fixtures::bytesOf;
+using Fixtures::writeFile;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // The card's text area as the card file holds it.
 QByteArray textArea(const QString &path)
 {
-    return readFile(path).mid(SimulatedReader::CodeSize + CardReader::TextAddress, CardReader::TextLength);
+    return bytesOf(path).mid(SimulatedReader::CodeSize + CardReader::TextAddress, CardReader::TextLength);
 }
 
 // A card whose text area holds exactly these bytes (the rest zero), under the program's code.
@@ -149,7 +139,7 @@ void TestCardReader::writingNeedsTheCodeOfTheCardInTheReader()
     QVERIFY(device.swr_4442(handle, 40, 2, data.data()) != 0);
     QCOMPARE(device.csc_4442(handle, 3, code.data()), 0);
     QCOMPARE(device.swr_4442(handle, 40, 2, data.data()), 0);
-    QCOMPARE(readFile(path).mid(3 + 40, 2), "42");
+    QCOMPARE(bytesOf(path).mid(3 + 40, 2), "42");
     QVERIFY2(device.swr_4442(handle, 255, 2, data.data()) != 0, "past the end of the memory");
 
     // Another card put in: still locked with its own code.
@@ -271,7 +261,7 @@ void TestCardReader::writeThenRead()
     const QByteArray expected = onCard.toUtf8();
     QCOMPARE(area.left(expected.size()), expected);
     QCOMPARE(area.at(expected.size()), '\0');
-    const QByteArray before = readFile(rig.path).left(3 + CardReader::TextAddress);
+    const QByteArray before = bytesOf(rig.path).left(3 + CardReader::TextAddress);
     QCOMPARE(before, CardReader::securityCode() + QByteArray(CardReader::TextAddress, '\0'));
 
     const int beeps = rig.device.beeps();
@@ -311,13 +301,13 @@ void TestCardReader::writeRefused()
     writeCardWithText(rig.path, "A123");
     if (!programsCard)
         QVERIFY(SimulatedReader::createBlankCard(rig.path, "\x11\x22\x33"));
-    const QByteArray before = readFile(rig.path);
+    const QByteArray before = bytesOf(rig.path);
     rig.reader.initReader();
     rig.prompt.shown.clear();
     QVERIFY(!rig.reader.writeCard(text));
     QCOMPARE(rig.prompt.shown, QStringList{message});
     // the code and the memory are as they were; a wrong code used up one attempt
-    QCOMPARE(readFile(rig.path).left(SimulatedReader::FileSize), before);
+    QCOMPARE(bytesOf(rig.path).left(SimulatedReader::FileSize), before);
 }
 
 void TestCardReader::damagedCardFailsToRead()
@@ -373,13 +363,13 @@ void TestCardReader::writeFailure()
 {
     Rig<FailingWrites> rig;
     QVERIFY(CardReader::createBlankCard(rig.path));
-    const QByteArray before = readFile(rig.path);
+    const QByteArray before = bytesOf(rig.path);
     rig.reader.initReader();
     const int beeps = rig.device.beeps();
     QVERIFY(!rig.reader.writeCard(u"0123456789"_s));
     QCOMPARE(rig.prompt.last(), u"数据写入失败"_s);
     QCOMPARE(rig.device.beeps(), beeps);
-    QCOMPARE(readFile(rig.path), before);
+    QCOMPARE(bytesOf(rig.path), before);
 }
 
 void TestCardReader::deviceOfTheRun()
@@ -398,7 +388,7 @@ void TestCardReader::deviceOfTheRun()
     QCOMPARE(simulated->cardFile(), dir.filePath(u"member.sim"_s));
 
     QVERIFY(CardReader::createBlankCard(dir.filePath(u"member.sim"_s)));
-    const QByteArray blank = readFile(dir.filePath(u"member.sim"_s));
+    const QByteArray blank = bytesOf(dir.filePath(u"member.sim"_s));
     QCOMPARE(blank.size(), SimulatedReader::FileSize);
     QCOMPARE(blank.left(3), CardReader::securityCode());
     QVERIFY2(CardReader::securityCode() != QByteArray(3, '\xff'), "not the factory code");

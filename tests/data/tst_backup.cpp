@@ -26,17 +26,7 @@ int settleInALoop(const QString &dir, const QString &connectionString)
     const Database db = Database::open(connectionString, dir, u"child"_s);
     for (int i = 1; i <= Tags; ++i) {
         const QString tag = u"T%1"_s.arg(i);
-        const Checkout::Bill bill = Checkout::load(db, tag);
-        Checkout::Settlement s;
-        s.tag = tag;
-        s.shownNumber = bill.shownNumber;
-        s.lineIds = bill.lineIds;
-        s.arrival = bill.arrival;
-        s.consumption = bill.total;
-        s.received = bill.total;
-        s.remark = u"无"_s;
-        s.operatorName = u"收银员甲"_s;
-        Checkout::settle(db, s, QDateTime::currentDateTime());
+        Checkout::settle(db, Fixtures::settlementFor(db, tag), QDateTime::currentDateTime());
         std::printf("%d\n", i);
         std::fflush(stdout);
     }

@@ -42,12 +42,6 @@ std::optional<ServerLogin> reachable()
                        cs.value(u"Password"_s)};
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A system.ini in a temporary folder and a settings screen over it.
 struct Fixture
 {
@@ -227,7 +221,7 @@ void TestSetData::saveWritesTheKeysInOrder()
                                u"DataBaseName=book"_s, u"UserName=sa"_s, u"PassWord=p w"_s,
                                u"ServerKind="_s + DataSettings::serverKindKey(kind),
                                u"cs="_s + DataSettings::initialConnectionString()};
-    QCOMPARE(QString::fromUtf8(readBytes(ini.path())).split(u'\n', Qt::SkipEmptyParts), expected);
+    QCOMPARE(QString::fromUtf8(Fixtures::bytesOf(ini.path())).split(u'\n', Qt::SkipEmptyParts), expected);
 }
 
 void TestSetData::testConnectionFollowsTheLastTest()
@@ -333,7 +327,7 @@ void TestSetData::boxesAreReadOnEveryShow()
 void TestSetData::serverCannotBeSavedBeforeASuccessfulTest()
 {
     Fixture f(u"s"_s);
-    const QByteArray before = readBytes(f.path);
+    const QByteArray before = Fixtures::bytesOf(f.path);
     f.screen->show();
     f.click(u"saveButton"_s);
     QVERIFY(f.prompt.shown.isEmpty());
@@ -345,7 +339,7 @@ void TestSetData::serverCannotBeSavedBeforeASuccessfulTest()
     QVERIFY(!f.saveEnabled());
     f.click(u"saveButton"_s);
     QVERIFY(f.screen->isVisible());
-    QCOMPARE(readBytes(f.path), before);
+    QCOMPARE(Fixtures::bytesOf(f.path), before);
 }
 
 void TestSetData::successfulTestStoresTheChangedBoxes()
@@ -431,7 +425,7 @@ void TestSetData::leavingWritesNothing()
 {
     QFETCH(int, how);
     Fixture f(u"a"_s);
-    const QByteArray before = readBytes(f.path);
+    const QByteArray before = Fixtures::bytesOf(f.path);
     f.screen->show();
     f.type({u"srv"_s, u"db"_s, u"u"_s, u"p"_s});
     f.server()->setChecked(true);
@@ -444,7 +438,7 @@ void TestSetData::leavingWritesNothing()
     QCOMPARE(f.prompt.shown, QStringList{Restart});
     QVERIFY(!f.screen->isVisible());
     QCOMPARE(f.screen->result(), int(QDialog::Rejected));
-    QCOMPARE(readBytes(f.path), before);
+    QCOMPARE(Fixtures::bytesOf(f.path), before);
 }
 
 void TestSetData::unwritableFileKeepsTheScreenOpen()

@@ -28,17 +28,7 @@ const QDateTime Now(QDate(2026, 12, 9), QTime(21, 30));
 int settleAndWait(const QString &dir, const QString &connectionString)
 {
     const Database db = Database::open(connectionString, dir, u"child"_s);
-    const Checkout::Bill bill = Checkout::load(db, u"A1"_s);
-    Checkout::Settlement s;
-    s.tag = u"A1"_s;
-    s.shownNumber = bill.shownNumber;
-    s.lineIds = bill.lineIds;
-    s.arrival = bill.arrival;
-    s.consumption = bill.total;
-    s.received = bill.total;
-    s.remark = u"无"_s;
-    s.operatorName = u"收银员甲"_s;
-    const Checkout::Outcome out = Checkout::settle(db, s, Now);
+    const Checkout::Outcome out = Checkout::settle(db, settlementFor(db, u"A1"_s), Now);
     std::printf("settled %lld\n", static_cast<long long>(out.billNumber));
     std::fflush(stdout);
     for (;;)
@@ -180,23 +170,6 @@ void TestDurability::statementsAreReusedNotShared()
     QCOMPARE(StatementCache::cachedCount(u"cache-user"_s), 0);
 }
 
-namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-} // namespace
-
 void TestDurability::aDurableCopyIsWholeAndNeverOverwrites()
 {
     QTemporaryDir dir;
@@ -205,15 +178,15 @@ void TestDurability::aDurableCopyIsWholeAndNeverOverwrites()
     QByteArray bytes(3 * (1 << 20) + 17, '\0');
     for (qsizetype i = 0; i < bytes.size(); ++i)
         bytes[i] = char(i * 31 % 251);
-    write(source, bytes);
+    writeFile(source, bytes);
 
     QVERIFY(DurableFile::copy(source, dir.filePath(u"副本"_s)));
-    QCOMPARE(contents(dir.filePath(u"副本"_s)), bytes);
+    QCOMPARE(bytesOf(dir.filePath(u"副本"_s)), bytes);
     QVERIFY(DurableFile::sync(dir.filePath(u"副本"_s)));
 
-    write(dir.filePath(u"已有"_s), "kept");
+    writeFile(dir.filePath(u"已有"_s), "kept");
     QVERIFY(!DurableFile::copy(source, dir.filePath(u"已有"_s)));
-    QCOMPARE(contents(dir.filePath(u"已有"_s)), QByteArray("kept"));
+    QCOMPARE(bytesOf(dir.filePath(u"已有"_s)), QByteArray("kept"));
 
     QVERIFY(!DurableFile::copy(dir.filePath(u"无此文件"_s), dir.filePath(u"不该有"_s)));
     QVERIFY(!DurableFile::copy(source, dir.filePath(u"无此文件夹/副本"_s)));
@@ -224,18 +197,18 @@ void TestDurability::aDurableCopyIsWholeAndNeverOverwrites()
 void TestDurability::aReplacementTakesTheNameAndLeavesNoSource()
 {
     QTemporaryDir dir;
-    write(dir.filePath(u"data.mdb"_s), "old");
-    write(dir.filePath(u"data.mdb.part"_s), "new");
+    writeFile(dir.filePath(u"data.mdb"_s), "old");
+    writeFile(dir.filePath(u"data.mdb.part"_s), "new");
     QVERIFY(DurableFile::replace(dir.filePath(u"data.mdb.part"_s), dir.filePath(u"data.mdb"_s)));
-    QCOMPARE(contents(dir.filePath(u"data.mdb"_s)), QByteArray("new"));
+    QCOMPARE(bytesOf(dir.filePath(u"data.mdb"_s)), QByteArray("new"));
     QCOMPARE(filesIn(dir.path()), QStringList{u"data.mdb"_s});
 
     // a name not there yet is given as well; a source that is gone changes nothing
-    write(dir.filePath(u"备份.part"_s), "copy");
+    writeFile(dir.filePath(u"备份.part"_s), "copy");
     QVERIFY(DurableFile::replace(dir.filePath(u"备份.part"_s), dir.filePath(u"备份.mdb"_s)));
-    QCOMPARE(contents(dir.filePath(u"备份.mdb"_s)), QByteArray("copy"));
+    QCOMPARE(bytesOf(dir.filePath(u"备份.mdb"_s)), QByteArray("copy"));
     QVERIFY(!DurableFile::replace(dir.filePath(u"备份.part"_s), dir.filePath(u"data.mdb"_s)));
-    QCOMPARE(contents(dir.filePath(u"data.mdb"_s)), QByteArray("new"));
+    QCOMPARE(bytesOf(dir.filePath(u"data.mdb"_s)), QByteArray("new"));
     QCOMPARE(filesIn(dir.path()), (QStringList{u"data.mdb"_s, u"备份.mdb"_s}));
 }
 

@@ -14,9 +14,10 @@
 #include "members/MemberUt.h"
 #include "members/Members.h"
 #include "report/ReportPreviewUt.h"
-#include "setup/FormDriver.h"
 #include "support/Fixtures.h"
+#include "support/FormDriver.h"
 #include "support/ModalCloser.h"
+#include "support/Rig.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
 #include "widgets/DataGrid.h"
@@ -44,17 +45,14 @@ using namespace FormDriver;
 
 namespace {
 
-struct Rig
+struct Rig : Fixtures::Rig
 {
-    explicit Rig(const QString &kind)
-        : t(kind), run(Fixtures::runState(t.db(), t.baseDir())), screens(run, prompt)
+    explicit Rig(const QString &kind) : Fixtures::Rig(kind)
     {
         Fixtures::addMemberType(t.db(), u"金卡"_s, 0.85);
         Fixtures::addMemberType(t.db(), u"银卡"_s, 0.9);
     }
 
-    const Database &db() const { return t.db(); }
-    const ScreenContext &ctx() const { return screens.context; }
     QString stored(const QString &card, const QString &column) const
     {
         return db().scalar(Statement(u"select "_s + column + u" from 会员管理 where 会员卡号 = "_s).text(card)).toString();
@@ -64,11 +62,6 @@ struct Rig
         Cursor c = db().query(Statement(u"select 卡内金额 from 会员管理 where 会员卡号 = "_s).text(card));
         return c.next() ? c.money(u"卡内金额"_s) : Money::fromUnits(-999999);
     }
-
-    TestDatabase t;
-    RunState run;
-    ScriptedPrompt prompt;
-    Fixtures::ScreenRig screens;
 };
 
 void act(const QWidget *screen, const QString &action)
@@ -96,13 +89,7 @@ QStringList printed(const std::function<void()> &print, ScriptedPrompt &prompt)
         qFatal("pdftotext is missing: scripts/setup.sh installs poppler-utils");
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"list.pdf"_s);
-    ModalCloser closer([&](QDialog *dialog) {
-        if (auto *preview = qobject_cast<TReportPreviewFm *>(dialog)) {
-            prompt.fileAnswers = {pdf};
-            preview->saveAsPdf();
-        }
-    });
-    print();
+    Fixtures::printToPdf(print, prompt, pdf);
     if (qEnvironmentVariableIsSet("VESK_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("VESK_KEEP_PDF") + u'/' + QString::number(QDateTime::currentMSecsSinceEpoch()) +
                              u".pdf"_s);

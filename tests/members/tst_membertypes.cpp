@@ -1,18 +1,17 @@
 // The member types screen, clicked through on every database kind: what adding, saving,
 // cancelling and deleting write, that typed edits are not lost nor half-written, and that the
 // window is left only by "退出" and never in the middle of adding a type.
-#include "card/CardReader.h"
 #include "db/Refusal.h"
 #include "members/MemBerTypeUt.h"
 #include "members/MemberTypes.h"
 #include "support/Fixtures.h"
+#include "support/FormDriver.h"
+#include "support/Rig.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
 #include "widgets/DataGrid.h"
 
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -23,47 +22,22 @@ namespace {
 
 const QString Types = u"会员类型"_s;
 
-struct Screen
+struct Screen : Rig
 {
-    explicit Screen(const QString &kind) : t(kind)
+    explicit Screen(const QString &kind) : Rig(kind)
     {
-        const Database &db = t.db();
-        addMemberType(db, u"金卡"_s, 0.85);
-        addMemberType(db, u"银卡"_s, 0.9);
-        run = runState(db, t.baseDir());
-        device = makeReaderDevice(run.ini, t.baseDir());
-        reader = std::make_unique<CardReader>(*device, prompt);
-        screen = std::make_unique<TMemBerTypeFm>(ScreenContext{db, SessionView(run), prompt, *reader});
+        addMemberType(db(), u"金卡"_s, 0.85);
+        addMemberType(db(), u"银卡"_s, 0.9);
+        screen = std::make_unique<TMemBerTypeFm>(ctx());
         screen->show();
     }
 
-    // The box is found by its label, as a screen reader finds it.
-    QLineEdit *box(const QString &label) const
-    {
-        for (const QLabel *l : screen->findChildren<QLabel *>()) {
-            if (l->text() == label)
-                return qobject_cast<QLineEdit *>(l->buddy());
-        }
-        qFatal("no box labelled %s", qUtf8Printable(label));
-    }
-    QPushButton *button(const QString &text) const
-    {
-        for (QPushButton *b : screen->findChildren<QPushButton *>()) {
-            if (b->text() == text)
-                return b;
-        }
-        qFatal("no button %s", qUtf8Printable(text));
-    }
+    // Boxes by their labels and buttons by their captions, as a screen reader finds them.
+    QLineEdit *box(const QString &label) const { return qobject_cast<QLineEdit *>(FormDriver::box(screen.get(), label)); }
+    QAbstractButton *button(const QString &text) const { return FormDriver::button(screen.get(), text); }
     DataGrid *grid() const { return screen->findChild<DataGrid *>(); }
-    void click(const QString &text) const { QTest::mouseClick(button(text), Qt::LeftButton); }
-    void type(const QString &label, const QString &text) const
-    {
-        QLineEdit *edit = box(label);
-        edit->selectAll();
-        // Key by key, as typed; keyClicks() knows Latin-1 only.
-        for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
+    void click(const QString &text) const { FormDriver::click(screen.get(), text); }
+    void type(const QString &label, const QString &text) const { FormDriver::type(screen.get(), label, text); }
     QStringList shown() const
     {
         return {box(u"类型名称"_s)->text(), box(u"初始积分"_s)->text(), box(u"打折率"_s)->text()};
@@ -72,7 +46,7 @@ struct Screen
     QStringList stored() const
     {
         QStringList rows;
-        Cursor c = t.db().query(Statement(u"select 类型名称, 打折率, 初始积分 from 会员类型 order by id"_s));
+        Cursor c = db().query(Statement(u"select 类型名称, 打折率, 初始积分 from 会员类型 order by id"_s));
         while (c.next()) {
             rows.append(u"%1 %2 %3"_s.arg(c.text(u"类型名称"_s))
                             .arg(c.real(u"打折率"_s))
@@ -91,11 +65,6 @@ struct Screen
                !button(u"退出"_s)->isEnabled();
     }
 
-    TestDatabase t;
-    RunState run;
-    ScriptedPrompt prompt;
-    std::unique_ptr<ReaderDevice> device;
-    std::unique_ptr<CardReader> reader;
     std::unique_ptr<TMemBerTypeFm> screen;
 };
 

@@ -2,13 +2,12 @@
 // boxes each dialog requires, the pinyin initials written with every save and found by the
 // consumption screen's search, the bounds of price, rate and commission, a rename under open
 // lines, and the printed item list read back from its PDF.
-#include "report/ReportPreviewUt.h"
 #include "setup/AddXmUt.h"
-#include "setup/FormDriver.h"
 #include "setup/Pinyin.h"
 #include "setup/XmUt.h"
 #include "support/Fixtures.h"
-#include "support/ModalCloser.h"
+#include "support/FormDriver.h"
+#include "support/Rig.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
 
@@ -21,15 +20,10 @@ using namespace FormDriver;
 
 namespace {
 
-struct Rig
+struct Rig : Fixtures::Rig
 {
-    explicit Rig(const QString &kind)
-        : t(kind), run(Fixtures::runState(t.db(), t.baseDir())), screens(run, prompt)
-    {
-    }
+    using Fixtures::Rig::Rig;
 
-    const Database &db() const { return t.db(); }
-    const ScreenContext &ctx() const { return screens.context; }
     // Adds the item through the add dialog with the boxes typed as given.
     std::optional<qint64> add(const QList<std::pair<QString, QString>> &typed)
     {
@@ -54,11 +48,6 @@ struct Rig
             return QString::number(c.real(column));
         return c.text(column);
     }
-
-    TestDatabase t;
-    RunState run;
-    ScriptedPrompt prompt;
-    Fixtures::ScreenRig screens;
 };
 
 } // namespace
@@ -246,14 +235,8 @@ void TestCatalogue::deleteAsksByNameAndPrintsToPdf()
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"items.pdf"_s);
-    ModalCloser closer([&](QDialog *dialog) {
-        if (auto *preview = qobject_cast<TReportPreviewFm *>(dialog)) {
-            r.prompt.fileAnswers = {pdf};
-            preview->saveAsPdf();
-        }
-    });
-    Fixtures::childNamed<QAction>(&list, u"actPrint"_s)->trigger();
-    QCOMPARE(closer.captions, QStringList{u"打印预览"_s});
+    const auto print = [&] { Fixtures::childNamed<QAction>(&list, u"actPrint"_s)->trigger(); };
+    QCOMPARE(Fixtures::printToPdf(print, r.prompt, pdf), QStringList{u"打印预览"_s});
     const QString printed = pdfText(pdf);
     const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
     QVERIFY2(printed.contains(u"商品项目列表"_s + today + u"项目名单价所属类型是否需要服务足疗98足疗按摩否可乐5.5茶水饮料否"_s),

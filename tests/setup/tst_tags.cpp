@@ -6,11 +6,12 @@
 #include "db/Refusal.h"
 #include "setup/AddSpUt.h"
 #include "setup/EditSpUt.h"
-#include "setup/FormDriver.h"
 #include "setup/SpSetUt.h"
 #include "setup/SpStatusUt.h"
 #include "setup/Tags.h"
 #include "support/Fixtures.h"
+#include "support/FormDriver.h"
+#include "support/Rig.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
 #include "widgets/DataGrid.h"
@@ -24,17 +25,14 @@ using namespace FormDriver;
 
 namespace {
 
-struct Rig
+struct Rig : Fixtures::Rig
 {
-    explicit Rig(const QString &kind)
-        : t(kind), run(Fixtures::runState(t.db(), t.baseDir())), screens(run, prompt), rules(t.db())
+    explicit Rig(const QString &kind) : Fixtures::Rig(kind), rules(db())
     {
         Fixtures::addRoomType(db(), u"大厅"_s);
         Fixtures::addRoomType(db(), u"贵宾房"_s);
     }
 
-    const Database &db() const { return t.db(); }
-    const ScreenContext &ctx() const { return screens.context; }
     // Every tag as "number room state location nature", in the order stored.
     QStringList tags() const
     {
@@ -77,10 +75,6 @@ struct Rig
         return dialog.result() == QDialog::Accepted;
     }
 
-    TestDatabase t;
-    RunState run;
-    ScriptedPrompt prompt;
-    Fixtures::ScreenRig screens;
     Tags rules;
 };
 

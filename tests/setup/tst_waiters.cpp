@@ -2,12 +2,11 @@
 // refusal of a waiter without number or name, which column each box writes, the delete question
 // and what a deletion leaves alone, and the printed list read back from its PDF.
 #include "db/Money.h"
-#include "report/ReportPreviewUt.h"
-#include "setup/FormDriver.h"
 #include "setup/FwsEditUt.h"
 #include "setup/FwsGlUt.h"
 #include "support/Fixtures.h"
-#include "support/ModalCloser.h"
+#include "support/FormDriver.h"
+#include "support/Rig.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
 
@@ -20,15 +19,10 @@ using namespace FormDriver;
 
 namespace {
 
-struct Rig
+struct Rig : Fixtures::Rig
 {
-    explicit Rig(const QString &kind)
-        : t(kind), run(Fixtures::runState(t.db(), t.baseDir())), screens(run, prompt)
-    {
-    }
+    using Fixtures::Rig::Rig;
 
-    const Database &db() const { return t.db(); }
-    const ScreenContext &ctx() const { return screens.context; }
     qint64 addWaiter(const QString &number, const QString &name) const
     {
         return db().insert(u"服务生管理"_s, {{u"服务生编号"_s, SqlValue::text(number)},
@@ -41,11 +35,6 @@ struct Rig
     {
         return db().scalar(Statement(u"select "_s + column + u" from 服务生管理 where id = "_s).integer(row)).toString();
     }
-
-    TestDatabase t;
-    RunState run;
-    ScriptedPrompt prompt;
-    Fixtures::ScreenRig screens;
 };
 
 } // namespace
@@ -177,14 +166,8 @@ void TestWaiters::printsTheListToPdf()
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"waiters.pdf"_s);
-    ModalCloser closer([&](QDialog *dialog) {
-        if (auto *preview = qobject_cast<TReportPreviewFm *>(dialog)) {
-            r.prompt.fileAnswers = {pdf};
-            preview->saveAsPdf();
-        }
-    });
-    Fixtures::childNamed<QAction>(&list, u"actPrint"_s)->trigger();
-    QCOMPARE(closer.captions, QStringList{u"打印预览"_s});
+    const auto print = [&] { Fixtures::childNamed<QAction>(&list, u"actPrint"_s)->trigger(); };
+    QCOMPARE(Fixtures::printToPdf(print, r.prompt, pdf), QStringList{u"打印预览"_s});
     const QString printed = pdfText(pdf);
     QVERIFY2(printed.contains(u"服务生资料编号姓名性别服务包厢服务生等级001小李女贵宾区高级002小张女贵宾区高级"_s),
              qPrintable(printed));

@@ -1,6 +1,12 @@
 #include "Fixtures.h"
 
 #include "db/PasswordHash.h"
+#include "report/ReportPreviewUt.h"
+#include "support/ModalCloser.h"
+#include "support/ScriptedPrompt.h"
+
+#include <QFile>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -93,6 +99,22 @@ void setBillCounter(const Database &db, qint64 last)
     db.execute(Statement(u"update 单据号 set 单据号="_s).integer(last));
 }
 
+Checkout::Settlement settlementFor(const Database &db, const QString &tag)
+{
+    const Checkout::Bill bill = Checkout::load(db, tag);
+    Checkout::Settlement s;
+    s.tag = tag;
+    s.shownNumber = bill.shownNumber;
+    s.lineIds = bill.lineIds;
+    s.arrival = bill.arrival;
+    s.consumption = bill.total;
+    s.received = bill.total;
+    s.customerName = bill.customerName;
+    s.remark = u"无"_s;
+    s.operatorName = u"收银员甲"_s;
+    return s;
+}
+
 void addOperator(const Database &db, const QString &name, const QString &password, const Permissions &flags)
 {
     QList<std::pair<QString, SqlValue>> values{{u"用户名"_s, SqlValue::text(name)},
@@ -111,6 +133,31 @@ ScreenRig::ScreenRig(const RunState &run, Prompt &prompt)
     : device(makeReaderDevice(run.ini, run.appDir)), reader(std::make_unique<CardReader>(*device, prompt)),
       context{run.db, SessionView(run), prompt, *reader}
 {
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QStringList printToPdf(const std::function<void()> &print, ScriptedPrompt &prompt, const QString &pdf)
+{
+    ModalCloser closer([&](QDialog *dialog) {
+        if (auto *preview = qobject_cast<TReportPreviewFm *>(dialog)) {
+            prompt.fileAnswers = {pdf};
+            preview->saveAsPdf();
+        }
+    });
+    print();
+    return closer.captions;
 }
 
 RunState runState(const Database &db, const QString &appDir)

@@ -1,6 +1,7 @@
 #pragma once
 // Rows that tests put into a fresh database: room types, tags, open bills, lines, operators.
 
+#include "billing/Checkout.h"
 #include "card/CardReader.h"
 #include "db/Database.h"
 #include "session/RunState.h"
@@ -9,6 +10,10 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
+
+class ScriptedPrompt;
 
 namespace Fixtures {
 
@@ -47,8 +52,21 @@ void addMemberType(const Database &db, const QString &name, double rate);
 qint64 addMember(const Database &db, const QString &card, const QString &password, const QString &type,
                  const QString &balance, qint64 points);
 void setBillCounter(const Database &db, qint64 last);
+// What the checkout screen hands over for the tag's bill as it loads now: the whole amount
+// received, at the full rate, by the cashier "收银员甲", with the remark "无".
+Checkout::Settlement settlementFor(const Database &db, const QString &tag);
 void addOperator(const Database &db, const QString &name, const QString &password, const Permissions &flags);
 qint64 count(const Database &db, const QString &table);
+
+// Runs print, which opens the print preview, and saves what the preview shows as the PDF file
+// pdf, answering its file dialog through the prompt. Returns the captions of the dialogs that
+// opened meanwhile.
+QStringList printToPdf(const std::function<void()> &print, ScriptedPrompt &prompt, const QString &pdf);
+
+// The bytes of the file; "(missing)" when it cannot be read.
+QByteArray bytesOf(const QString &path);
+// The file made anew with these bytes; a failure fails the test.
+void writeFile(const QString &path, const QByteArray &bytes);
 
 // A state for the run of a test, logged in as the delivered operator with every permission.
 RunState runState(const Database &db, const QString &appDir);

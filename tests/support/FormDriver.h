@@ -1,6 +1,8 @@
 #pragma once
 // Drives a dialog as the operator does: boxes found by their labels, buttons by their texts,
-// Chinese typed key by key. Shared by the set-up screens' tests.
+// Chinese typed key by key, or controls by their object names; and the text of a printed PDF.
+
+#include "support/Fixtures.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -62,6 +64,20 @@ inline QAbstractButton *button(const QWidget *form, const QString &caption)
 inline void click(const QWidget *form, const QString &caption)
 {
     QTest::mouseClick(button(form, caption), Qt::LeftButton);
+}
+
+// The button of that object name, pressed.
+inline void press(const QWidget *form, const QString &name)
+{
+    QTest::mouseClick(Fixtures::childNamed<QAbstractButton>(form, name), Qt::LeftButton);
+}
+
+// The text put into the line box of that object name, and Enter pressed there.
+inline void enter(const QWidget *form, const QString &name, const QString &text)
+{
+    auto *edit = Fixtures::childNamed<QLineEdit>(form, name);
+    edit->setText(text);
+    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 // The text of a PDF without white space; empty when pdftotext fails. The CJK font maps some
