@@ -30,6 +30,8 @@ private slots:
     void popupItemsFollowTheIconAndThePermissions();
     void toolButtonsAnswerForEveryState();
     void popupCheckoutRefusesANothingBill();
+    void aRefusalForWantOfAPermissionNamesIt_data();
+    void aRefusalForWantOfAPermissionNamesIt();
     void quickFindIsExactAndCaseSensitive();
     void cancellingTheMasterTagDeletesTheLinesOfTheGroup_data() { TestDatabase::addKindRows(); }
     void cancellingTheMasterTagDeletesTheLinesOfTheGroup();
@@ -201,6 +203,22 @@ void TestBoard::popupCheckoutRefusesANothingBill()
     QCOMPARE(Board::popupCheckout(*Money::parse(u"-5"_s)).kind, K::Screen); // a negative bill is settled too
 }
 
+void TestBoard::aRefusalForWantOfAPermissionNamesIt_data()
+{
+    QTest::addColumn<int>("permission");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("营业查询") << int(Permission::Queries) << u"操作失败:您没有营业查询权限,请让有此权限的管理员来操作!"_s;
+    QTest::newRow("撤单") << int(Permission::CancelBill) << u"操作失败:您没有撤单权限,请让有此权限的管理员来操作!"_s;
+    QTest::newRow("收银结算") << int(Permission::Checkout) << u"操作失败:您没有收银结算权限,请让有此权限的管理员来操作!"_s;
+}
+
+void TestBoard::aRefusalForWantOfAPermissionNamesIt()
+{
+    QFETCH(int, permission);
+    QFETCH(QString, message);
+    QCOMPARE(noPermissionMessage(Permission(permission)), message);
+}
+
 void TestBoard::quickFindIsExactAndCaseSensitive()
 {
     const QStringList numbers{u"a1"_s, u"A1"_s, u"A10"_s, u"01"_s};
@@ -229,6 +247,7 @@ void TestBoard::cancellingTheMasterTagDeletesTheLinesOfTheGroup()
     addLine(db, u"A3"_s, u"A3"_s, u"门票"_s, u"38"_s);
 
     Board::cancelBill(db, u"A1"_s);
+    QCOMPARE(Board::cancelledMessage(), u"撤单完毕"_s);
     QCOMPARE(*Board::storedState(db, u"A1"_s), u"可用"_s);
     QCOMPARE(*Board::storedState(db, u"A2"_s), u"可用"_s);
     QCOMPARE(*Board::storedState(db, u"A3"_s), u"占用"_s); // another bill

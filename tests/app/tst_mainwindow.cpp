@@ -1,5 +1,6 @@
 // The main window on the screen: tabs, board, counts, quick find, pop-up menu, tool bar,
 // permissions, bill cancellation, exit and the close box.
+#include "app/Board.h"
 #include "app/MainUt.h"
 #include "app/ScreenRegistry.h"
 #include "card/CardReader.h"
@@ -189,42 +190,55 @@ void TestMainWindow::popupEnablingFollowsTheSelectedTag()
             bits += b.action(name)->isEnabled() ? u'1' : u'0';
         return bits;
     };
+    // The menu enables what the board's rules allow for the selected tag's icon (tst_board).
+    const auto allowed = [](std::optional<TagState> icon) {
+        const Board::PopupItems items = Board::popupItems(icon, Permissions::all());
+        QString bits;
+        for (const bool on : {items.openBill, items.addConsumption, items.checkout, items.changeState, items.cancelBill})
+            bits += on ? u'1' : u'0';
+        return bits;
+    };
     b.popup();
-    QCOMPARE(enabled(), u"00000"_s); // nothing selected
-    const QList<std::pair<QString, QString>> expected{
-        {u"A1"_s, u"10010"_s}, {u"A2"_s, u"01101"_s}, {u"A3"_s, u"10010"_s}, {u"A4"_s, u"00010"_s}};
-    // "修改状态" is on for every tag that is not occupied
-    for (const auto &[tag, bits] : expected) {
+    QCOMPARE(enabled(), allowed(std::nullopt)); // nothing selected
+    const QList<std::pair<QString, TagState>> tags{
+        {u"A1"_s, TagState::Free}, {u"A2"_s, TagState::Occupied}, {u"A3"_s, TagState::Reserved}, {u"A4"_s, TagState::Disabled}};
+    for (const auto &[tag, icon] : tags) {
         QVERIFY(b.window->selectTag(tag));
+        QCOMPARE(b.window->selectedState(), std::optional<TagState>(icon));
         b.popup();
-        QCOMPARE(enabled(), bits);
+        QCOMPARE(enabled(), allowed(icon));
     }
     QVERIFY(!b.action(u"popReserve"_s)->isVisible());
 }
 
+// The tool buttons say what the board's rules answer for the selected tag (tst_board owns the
+// words), open the screen the rules name, and do nothing where the rules say nothing.
 void TestMainWindow::toolBarMessages()
 {
     BoardWindow b;
     QSignalSpy opened(b.window.get(), &TMainFm::screenRequested);
+    const std::optional<TagState> none;
     b.action(u"toolOpenBill"_s)->trigger();
     b.action(u"toolAddConsume"_s)->trigger();
     b.action(u"toolCheckout"_s)->trigger();
-    QCOMPARE(b.prompt.shown, (QStringList{u"没有选手牌号！"_s, u"没有选手牌号！"_s, u"没有选手牌号！"_s}));
+    QCOMPARE(b.prompt.shown, (QStringList{Board::openBillButton(none).message, Board::addConsumptionButton(none).message,
+                                          Board::checkoutButton(none).message}));
+    QCOMPARE(b.prompt.icons, QList<Prompt::Icon>(3, Prompt::Icon::Warning));
 
     b.prompt.shown.clear();
     b.window->selectTag(u"A1"_s);
     b.action(u"toolAddConsume"_s)->trigger();
     b.action(u"toolCheckout"_s)->trigger();
     b.action(u"toolOpenBill"_s)->trigger();
-    QCOMPARE(b.prompt.shown,
-             (QStringList{u"该手牌还没有开单，无法增加消费！"_s, u"该手牌还没有开单，无法结帐！"_s}));
+    QCOMPARE(b.prompt.shown, (QStringList{Board::addConsumptionButton(TagState::Free).message,
+                                          Board::checkoutButton(TagState::Free).message}));
     QCOMPARE(openedOn(opened, u"TOpenDanFm"_s), QStringList{u"A1"_s});
     QCOMPARE(opened.size(), 1);
 
     b.prompt.shown.clear();
     b.window->selectTag(u"A2"_s);
     b.action(u"toolOpenBill"_s)->trigger();
-    QCOMPARE(b.prompt.shown, QStringList{u"请选择一个没被占用的手牌来开单"_s});
+    QCOMPARE(b.prompt.shown, QStringList{Board::openBillButton(TagState::Occupied).message});
 
     b.prompt.shown.clear();
     b.window->selectTag(u"A3"_s); // reserved: the tool button does nothing at all
@@ -245,11 +259,12 @@ void TestMainWindow::checkoutOfANothingBillIsRefusedFromBothPaths()
     b.child<QTabBar>(u"PageControl1"_s)->setCurrentIndex(1);
     b.window->selectTag(u"V1"_s);
     b.popup();
+    const QString refused = Board::popupCheckout(Money()).message; // tst_board owns the words
     b.action(u"popCheckout"_s)->trigger();
-    QCOMPARE(b.prompt.last(), u"操作失败:消费金额为0,不能结帐."_s);
+    QCOMPARE(b.prompt.last(), refused);
     b.prompt.shown.clear();
     b.action(u"toolCheckout"_s)->trigger();
-    QCOMPARE(b.prompt.shown, QStringList{u"操作失败:消费金额为0,不能结帐."_s});
+    QCOMPARE(b.prompt.shown, QStringList{refused});
     QCOMPARE(checkout.size(), 0);
     // a line added since the click counts at once
     addLine(b.t.db(), u"V1"_s, u"V1"_s, u"茶水"_s, u"15"_s);
@@ -350,7 +365,7 @@ void TestMainWindow::aGreyedMenusItemsAreRefusedHoweverTriggered()
         }
         return false;
     };
-    const QString refused = u"操作失败:您没有营业查询权限,请让有此权限的管理员来操作!"_s;
+    const QString refused = noPermissionMessage(Permission::Queries);
     Permissions flags = Permissions::all();
     flags.set(Permission::Queries, false);
     BoardWindow b(flags);
@@ -380,7 +395,7 @@ void TestMainWindow::cancellationNeedsItsPermission()
     b.popup();
     QVERIFY(b.action(u"popCancel"_s)->isEnabled()); // enabled by state; the flag is tested when used
     b.action(u"popCancel"_s)->trigger();
-    QCOMPARE(b.prompt.shown, QStringList{u"操作失败:您没有撤单权限,请让有此权限的管理员来操作!"_s});
+    QCOMPARE(b.prompt.shown, QStringList{noPermissionMessage(Permission::CancelBill)});
     QCOMPARE(count(b.t.db(), u"手牌开单"_s), 3);
 }
 
@@ -390,7 +405,7 @@ void TestMainWindow::cancellationFreesTheTagAndRecounts()
     b.window->selectTag(u"A2"_s);
     b.popup();
     b.action(u"popCancel"_s)->trigger();
-    QCOMPARE(b.prompt.shown, QStringList{u"撤单完毕"_s});
+    QCOMPARE(b.prompt.shown, QStringList{Board::cancelledMessage()});
     QCOMPARE(b.window->selectedState(), std::optional<TagState>(TagState::Free));
     QCOMPARE(b.label(u"lblOccupied"_s), u"1"_s); // a2 of the group is freed with it
     QCOMPARE(b.label(u"lblFree"_s), u"4"_s);
