@@ -51,8 +51,17 @@ if [ -z "$VESK_DEB" ] || [ "$VESK_BIN/vesk" -nt "$VESK_DEB" ]; then
 fi
 as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$VESK_DEB" >/dev/null
 VESK_HOME="$(mktemp -d /tmp/vesk-home.XXXXXX)"
-# The login window waits for the operator: the program is stopped once it had time to start.
-env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$VESK_HOME" QT_QPA_PLATFORM=offscreen timeout 15 /usr/bin/vesk || true
+# The login window waits for the operator: the program is stopped once it made its database and
+# had two seconds more to show the window, or after 15 seconds.
+env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$VESK_HOME" QT_QPA_PLATFORM=offscreen timeout 15 /usr/bin/vesk &
+VESK_PID=$!
+for _ in $(seq 130); do
+    [ -f "$VESK_HOME/.local/share/vesk/vesk/data.mdb" ] && break
+    sleep 0.1
+done
+sleep 2
+kill "$VESK_PID" 2>/dev/null || true
+wait "$VESK_PID" || true
 if [ ! -f "$VESK_HOME/.local/share/vesk/vesk/data.mdb" ]; then
     echo "the installed program made no database in the user's data folder" >&2
     exit 1
