@@ -46,8 +46,8 @@ build_vesk() {
 }
 
 # A Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, for the tests only: it
-# finds use after free, overflows and undefined behaviour that the optimised build hides. It is
-# compiled at -O1 (CMakeLists.txt), at which the tests run several times faster than at -O0.
+# finds use after free, overflows and undefined behaviour that the optimised build hides. The
+# program's code is compiled at -O1 there, the tests' own at -O0 (CMakeLists.txt, tests/).
 VESK_SANITIZED_BUILD="${VESK_SANITIZED_BUILD:-$VESK_ROOT/build-sanitized}"
 build_vesk_sanitized() {
     if [ ! -f "$VESK_SANITIZED_BUILD/build.ninja" ]; then
