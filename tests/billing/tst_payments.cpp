@@ -76,19 +76,7 @@ struct Venue
         addFullLine(db, u"A1"_s, u"A1"_s, u"足疗"_s, u"198"_s, 1, 2, QString());
         addFullLine(db, u"A1"_s, u"A1"_s, u"茶水"_s, u"38"_s, 1, 1, QString());
     }
-    Checkout::Settlement settlement() const
-    {
-        const Checkout::Bill bill = Checkout::load(t.db(), u"A1"_s);
-        Checkout::Settlement s;
-        s.tag = u"A1"_s;
-        s.shownNumber = bill.shownNumber;
-        s.lineIds = bill.lineIds;
-        s.arrival = bill.arrival;
-        s.consumption = bill.total;
-        s.received = bill.total;
-        s.operatorName = u"收银员甲"_s;
-        return s;
-    }
+    Checkout::Settlement settlement() const { return settlementFor(t.db(), u"A1"_s); }
     TestDatabase t;
     qint64 memberId = 0;
 };
