@@ -299,9 +299,9 @@ int main(int argc, char *argv[])
                             db, raw, Turnover::records(period), recordColumns, true, u"结帐时间"_s,
                             u"结帐时间, id"_s, runs);
             rows << statementRow(u"营业项目统计"_s, u"items of the period, grouped (every row)"_s, span,
-                                 target(span), db, raw, ItemCount::period(period), runs);
+                                 target(span), db, raw, ItemCount::period(db, period), runs);
             rows << gridRow(u"营业项目统计"_s, u"items of the period: count, first rows"_s, span,
-                            u"< 100 ms"_s, db, raw, ItemCount::period(period), itemColumns, false, QString(),
+                            u"< 100 ms"_s, db, raw, ItemCount::period(db, period), itemColumns, false, QString(),
                             u"消费项目"_s, runs);
             rows << gridRow(u"历史消费明细查询"_s, u"settled details: count, sums, first rows"_s, span,
                             u"< 100 ms"_s, db, raw, BillHistory::details(period), detailColumns, true,

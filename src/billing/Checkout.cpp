@@ -227,7 +227,7 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
     QList<Summaries::Sold> sold;
     for (const Line &l : lines) {
         if (!free)
-            sold.append({l.item, l.quantity, l.amount});
+            sold.append({l.item, l.at.date(), l.quantity, l.amount});
         db.execute(Statement::insert(u"结帐明细"_s, {
                                                          {u"单据号"_s, SqlValue::text(number)},
                                                          {u"手牌号码"_s, SqlValue::text(s.tag)},
@@ -244,7 +244,7 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
                                                          {u"状态"_s, SqlValue::text(state)},
                                                      }));
         if (!free && l.commission > Money()) {
-            Summaries::addCommission(db, l.waiterNumber, l.commission);
+            Summaries::addCommission(db, l.waiterNumber, now.date(), l.commission);
             db.execute(Statement::insert(u"服务生提成"_s, {
                                                                {u"编号"_s, SqlValue::text(l.waiterNumber)},
                                                                {u"姓名"_s, SqlValue::text(l.waiterName)},
@@ -256,6 +256,8 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
         }
     }
     Summaries::addSold(db, sold);
+    if (!free)
+        Summaries::addTakings(db, now.date(), s.received);
 
     Payments::recordDeposit(db, {s.tag, number, deposit.method, Payments::DepositMove::Applied, use.applied, now,
                                  s.operatorName});

@@ -15,11 +15,12 @@ bool passwordMatches(const QString &typed)
 void clear(const Database &db, const Choice &choice)
 {
     QStringList tables;
-    // The all-time summaries go with the rows they sum.
+    // The summaries go with the rows they sum.
     if (choice.commissions)
-        tables << u"服务生提成"_s << Summaries::Commissions;
+        tables << u"服务生提成"_s << Summaries::Commissions << Summaries::MonthlyCommissions;
     if (choice.business)
-        tables << u"结帐管理"_s << u"结帐明细"_s << u"结帐支付"_s << Summaries::Items;
+        tables << u"结帐管理"_s << u"结帐明细"_s << u"结帐支付"_s << Summaries::Items << Summaries::MonthlyItems
+               << Summaries::MonthlyTurnover;
     if (choice.recharges)
         tables << u"会员充值"_s;
     if (tables.isEmpty())

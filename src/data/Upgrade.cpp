@@ -75,7 +75,19 @@ QList<Step> buildSteps()
                                                                    {u"启用"_s, SqlValue::boolean(true)},
                                                                    {u"排序"_s, SqlValue::integer(++order)}}));
     }
-    return {toVersion2, toVersion3};
+
+    // The reports' figures per calendar month, so that a long period adds months instead of
+    // every row of it; built once from the history, kept at checkout from now on.
+    Step toVersion4{4, {}};
+    for (const QString &table : Summaries::monthly())
+        toVersion4.changes.append(Change::addTable(table));
+    for (const IndexDef &index : Schema::indexes()) {
+        if (index.since == 4)
+            toVersion4.changes.append(Change::addIndex(index.name));
+    }
+    for (const QString &table : Summaries::monthly())
+        toVersion4.changes.append(Change::rebuild(table));
+    return {toVersion2, toVersion3, toVersion4};
 }
 
 bool hasTable(const Database &db, const QString &table)

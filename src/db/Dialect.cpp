@@ -94,6 +94,19 @@ Statement Dialect::insertOrAdd(const QString &table, const QList<std::pair<QStri
                   sourced.join(u", "_s) + u");"_s);
 }
 
+QString Dialect::monthOf(const QString &column) const
+{
+    switch (m_kind) {
+    case DbKind::Sqlite:
+        // dates and date-times are text that begins "yyyy-MM"
+        return u"substr("_s + column + u", 1, 7) || '-01'"_s;
+    case DbKind::PostgreSql:
+        return u"cast(date_trunc('month', "_s + column + u") as date)"_s;
+    case DbKind::SqlServer:
+        return u"datefromparts(year("_s + column + u"), month("_s + column + u"), 1)"_s;
+    }
+    return column;
+}
 
 QString Dialect::upgradeLock() const
 {

@@ -53,6 +53,11 @@ public:
     Statement insertOrAdd(const QString &table, const QList<std::pair<QString, SqlValue>> &keys,
                           const QList<std::pair<QString, SqlValue>> &amounts) const;
 
+    // The first day of the calendar month of a date or date-time column, as a date: how a
+    // summary built in SQL keys its months as the program keys them. column is SQL text written
+    // by the program.
+    QString monthOf(const QString &column) const;
+
     // The statement that makes a transaction wait until no other counter's upgrade of the
     // database runs, held until the transaction ends; empty for SQLite, whose transactions hold
     // the whole file from their start.

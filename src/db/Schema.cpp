@@ -270,6 +270,14 @@ QList<TableDef> buildTables()
         // What the settled details and the commission rows sum to over all time, kept at checkout.
         {u"项目汇总"_s, {{u"消费项目"_s, K::Text}, {u"消费数量"_s, K::Integer}, {u"消费金额"_s, K::Money}}, 3},
         {u"提成汇总"_s, {{u"编号"_s, K::Text}, {u"提成金额"_s, K::Money}}, 3},
+        // The same per calendar month (月份: its first day), so that a long period adds whole
+        // months instead of every row: the items by the month they were consumed in, the
+        // commissions and the takings (实收金额 of the settled bills) by the month of checkout.
+        {u"项目月汇总"_s,
+         {{u"月份"_s, K::Date}, {u"消费项目"_s, K::Text}, {u"消费数量"_s, K::Integer}, {u"消费金额"_s, K::Money}},
+         4},
+        {u"提成月汇总"_s, {{u"月份"_s, K::Date}, {u"编号"_s, K::Text}, {u"提成金额"_s, K::Money}}, 4},
+        {u"营业月汇总"_s, {{u"月份"_s, K::Date}, {u"实收金额"_s, K::Money}}, 4},
     };
 }
 
@@ -331,6 +339,11 @@ QList<IndexDef> buildIndexes()
         // checkout adds to a summary's row by these keys
         since(3, unique(ix(u"ix_t24_1", u"项目汇总", {u"消费项目"_s}))),
         since(3, unique(ix(u"ix_t25_1", u"提成汇总", {u"编号"_s}))),
+        since(4, unique(ix(u"ix_t26_1", u"项目月汇总", {u"月份"_s, u"消费项目"_s}))),
+        // a span of months read from the index alone
+        since(4, ix(u"ix_t26_2", u"项目月汇总", {u"月份"_s, u"消费项目"_s, u"消费数量"_s, u"消费金额"_s})),
+        since(4, unique(ix(u"ix_t27_1", u"提成月汇总", {u"月份"_s, u"编号"_s}))),
+        since(4, unique(ix(u"ix_t28_1", u"营业月汇总", {u"月份"_s}))),
     };
 }
 

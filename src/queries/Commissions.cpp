@@ -23,8 +23,17 @@ Statement totals()
 
 Statement totals(const Period &period)
 {
-    Statement st(u"select 编号, sum(提成金额) as 金额 from 服务生提成 where "_s);
-    return period.appendBounds(st, u"结帐时间"_s).sql(u" group by 编号"_s);
+    Statement st(u"select 编号, sum(提成金额) as 金额 from ("_s);
+    Summaries::appendRowsOf(
+        st, period,
+        [](Statement &s, const Period &days) {
+            days.appendBounds(s.sql(u"select 编号, 提成金额 from 服务生提成 where "_s), u"结帐时间"_s);
+        },
+        [](Statement &s, const Period &months) {
+            months.appendBounds(s.sql(u"select 编号, 提成金额 from "_s + Summaries::MonthlyCommissions + u" where "_s),
+                                u"月份"_s);
+        });
+    return st.sql(u") as t group by 编号"_s);
 }
 
 Statement rows()

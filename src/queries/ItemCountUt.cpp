@@ -37,7 +37,9 @@ void TItemCountFm::load()
 void TItemCountFm::FreshDate()
 {
     const std::optional<Period> period = showPeriodRows(
-        {.grid = u"periodGrid"_s, .rows = &ItemCount::period, .countLabel = u"itemsValue"_s,
+        {.grid = u"periodGrid"_s,
+         .rows = [this](const Period &p) { return ItemCount::period(m_ctx.db, p); },
+         .countLabel = u"itemsValue"_s,
          .turnoverLabel = u"turnoverValue"_s},
         false);
     if (!period)

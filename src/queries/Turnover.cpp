@@ -1,6 +1,7 @@
 #include "Turnover.h"
 
 #include "queries/BillState.h"
+#include "queries/Summaries.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,10 +11,9 @@ Turnover::Turnover(const Database &db) : m_db(db) {}
 
 namespace {
 
-Statement settledIn(const QString &select, const Period &period)
+Statement &settledIn(Statement &st, const QString &select, const Period &period)
 {
-    Statement st(select + u" from 结帐管理 where 状态 = "_s);
-    st.text(BillState::Settled).sql(u" and "_s);
+    st.sql(select + u" from 结帐管理 where 状态 = "_s).text(BillState::Settled).sql(u" and "_s);
     return period.appendBounds(st, u"结帐时间"_s);
 }
 
@@ -21,12 +21,20 @@ Statement settledIn(const QString &select, const Period &period)
 
 Statement Turnover::records(const Period &period)
 {
-    return settledIn(u"select *"_s, period);
+    Statement st;
+    return settledIn(st, u"select *"_s, period);
 }
 
 Statement Turnover::sum(const Period &period)
 {
-    return settledIn(u"select sum(实收金额) as 合计"_s, period);
+    Statement st(u"select sum(实收金额) as 合计 from ("_s);
+    Summaries::appendRowsOf(
+        st, period, [](Statement &s, const Period &days) { settledIn(s, u"select 实收金额"_s, days); },
+        [](Statement &s, const Period &months) {
+            months.appendBounds(s.sql(u"select 实收金额 from "_s + Summaries::MonthlyTurnover + u" where "_s),
+                                u"月份"_s);
+        });
+    return st.sql(u") as t"_s);
 }
 
 Money Turnover::total(const Period &period) const

@@ -57,7 +57,7 @@ struct QuerySpec
 struct PeriodRows
 {
     QString grid{};
-    Statement (*rows)(const Period &) = nullptr;
+    std::function<Statement(const Period &)> rows;
     QString order{}; // the grid's order; empty: its own
     QString countLabel{};
     QString turnoverLabel{};

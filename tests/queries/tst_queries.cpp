@@ -132,7 +132,7 @@ void TestQueries::aPeriodRunsFromItsFirstMidnightToTheNextAfterItsLast()
 
     QCOMPARE(Turnover(db).total(period).toString(), u"110"_s);
     QCOMPARE(rows(db, Turnover::records(period)), 2);
-    QCOMPARE(items(db, ItemCount::period(period)), (QMap<QString, QString>{{u"浴资"_s, u"2/110"_s}}));
+    QCOMPARE(items(db, ItemCount::period(db, period)), (QMap<QString, QString>{{u"浴资"_s, u"2/110"_s}}));
     QCOMPARE(rows(db, BillHistory::details(period)), 2);
     QCOMPARE(rows(db, BillHistory::searchDetails(QString(), QString(), period)), 2);
     // A period without settled bills is 0, not a failure.
@@ -157,12 +157,12 @@ void TestQueries::freeBillsAreInNoFigureButInTheRecords()
     // The turnover is what was received, not what was consumed.
     settleBill(db, u"1"_s, at(Day, QTime(12, 0)), u"已结"_s, u"浴资"_s, u"200"_s, u"170"_s);
     settleBill(db, u"2"_s, at(Day, QTime(13, 0)), u"免单"_s, u"足疗"_s, u"99"_s, u"0"_s);
+    Summaries::rebuild(db); // the history was written row by row, not settled
     const Period period = Period::day(Day);
 
     QCOMPARE(Turnover(db).total(period).toString(), u"170"_s);
     QCOMPARE(rows(db, Turnover::records(period)), 1);
-    QCOMPARE(items(db, ItemCount::period(period)), (QMap<QString, QString>{{u"浴资"_s, u"1/200"_s}}));
-    Summaries::rebuild(db); // the history was written row by row, not settled
+    QCOMPARE(items(db, ItemCount::period(db, period)), (QMap<QString, QString>{{u"浴资"_s, u"1/200"_s}}));
     QCOMPARE(items(db, ItemCount::allTime()), (QMap<QString, QString>{{u"浴资"_s, u"1/200"_s}}));
     QCOMPARE(rows(db, BillHistory::details(period)), 1);
     QCOMPARE(rows(db, BillHistory::searchDetails(u"消费项目"_s, u"足疗"_s, std::nullopt)), 0);
@@ -183,13 +183,13 @@ void TestQueries::itemsAreCountedByTheNameEachDetailKept()
     settleBill(db, u"2"_s, at(Day, QTime(11, 0)), u"已结"_s, u"足疗"_s, u"44"_s, u"44"_s, 1);
     // Renamed in the catalogue between two checkouts.
     settleBill(db, u"3"_s, at(Day, QTime(12, 0)), u"已结"_s, u"中式足疗"_s, u"50"_s, u"50"_s, 1);
-    const QMap<QString, QString> expected{{u"足疗"_s, u"3/132"_s}, {u"中式足疗"_s, u"1/50"_s}};
-    QCOMPARE(items(db, ItemCount::period(Period::day(Day))), expected);
     Summaries::rebuild(db);
+    const QMap<QString, QString> expected{{u"足疗"_s, u"3/132"_s}, {u"中式足疗"_s, u"1/50"_s}};
+    QCOMPARE(items(db, ItemCount::period(db, Period::day(Day))), expected);
     QCOMPARE(items(db, ItemCount::allTime()), expected);
     // "人数:" is the number of these rows: items, not bills (three) or guests.
-    QCOMPARE(rows(db, ItemCount::period(Period::day(Day))), 2);
-    QCOMPARE(rows(db, ItemCount::period(Period::day(Day.addDays(1)))), 0);
+    QCOMPARE(rows(db, ItemCount::period(db, Period::day(Day))), 2);
+    QCOMPARE(rows(db, ItemCount::period(db, Period::day(Day.addDays(1)))), 0);
 }
 
 void TestQueries::sumsAreExactToFourPlacesOverManyRows()
@@ -208,13 +208,13 @@ void TestQueries::sumsAreExactToFourPlacesOverManyRows()
         }
         tx.commit();
     }
+    Summaries::rebuild(db);
     const Period period = Period::day(Day);
     QCOMPARE(Turnover(db).total(period).toString(), u"100033.2333"_s);
-    QCOMPARE(items(db, ItemCount::period(period)),
+    QCOMPARE(items(db, ItemCount::period(db, period)),
              (QMap<QString, QString>{{u"浴资"_s, u"3001/100033.2333"_s}}));
     QCOMPARE(waiterTotals(db, Commissions::totals(period)),
              (QMap<QString, QString>{{u"007"_s, u"100033.2333"_s}}));
-    Summaries::rebuild(db);
     QCOMPARE(waiterTotals(db, Commissions::totals()), (QMap<QString, QString>{{u"007"_s, u"100033.2333"_s}}));
 }
 
