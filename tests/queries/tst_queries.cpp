@@ -1,6 +1,8 @@
 // The statements of the query and report screens on every database kind: the period's bounds,
 // free bills in no figure, what the turnover sums, items as their details name them, a group's
 // lines by its master tag, sums exact over many rows, and the operator's typed columns and values.
+#include "app/Board.h"
+#include "billing/Checkout.h"
 #include "db/Refusal.h"
 #include "db/Transaction.h"
 #include "queries/Summaries.h"
@@ -12,6 +14,8 @@
 #include "support/Fixtures.h"
 #include "support/TestDatabase.h"
 
+#include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -94,6 +98,72 @@ QMap<QString, QString> waiterTotals(const Database &db, const Statement &st)
     return out;
 }
 
+// Fourteen months of bills settled, given away and cancelled through the program's own checkout,
+// lines consumed up to two days before their bill was settled (so across month ends), a few
+// items and waiters, amounts to the ten-thousandth. Returns the days it spans.
+Period settleAHistory(const Database &db, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    addRoomType(db, u"大厅"_s);
+    addTag(db, u"A1"_s, u"大厅"_s, u"可用"_s);
+    const QStringList names{u"浴资"_s, u"足疗"_s, u"可乐"_s, u"搓背"_s, u"果盘"_s};
+    const QDate first(2023, 11, 27);
+    const QDate last(2025, 1, 3);
+    for (QDate day = first; day <= last; day = day.addDays(1 + random.bounded(3))) {
+        const QDateTime settledAt(day, QTime(random.bounded(24), random.bounded(60)));
+        openBill(db, u"A1"_s, u"A1"_s, settledAt.addDays(-2));
+        const int lines = 1 + random.bounded(3);
+        for (int i = 0; i < lines; ++i) {
+            const QString price = QString::number(random.bounded(1, 300)) + u'.' + QString::number(random.bounded(10000));
+            addFullLine(db, u"A1"_s, u"A1"_s, names.at(random.bounded(names.size())), price, 1.0,
+                        1 + random.bounded(3), random.bounded(2) ? u"5.5"_s : QString(),
+                        u"00"_s + QString::number(random.bounded(1, 4)));
+        }
+        db.execute(Statement(u"update 手牌消费 set 消费时间 = "_s)
+                       .dateTime(settledAt.addSecs(-random.bounded(2 * 24 * 3600)))
+                       .sql(u" where 手牌号码 = "_s)
+                       .text(u"A1"_s));
+        switch (random.bounded(8)) {
+        case 0:
+            Board::cancelBill(db, u"A1"_s, u"收银员甲"_s, settledAt);
+            break;
+        case 1:
+            Checkout::settleFree(db, settlementFor(db, u"A1"_s), settledAt);
+            break;
+        default: {
+            Checkout::Settlement s = settlementFor(db, u"A1"_s);
+            if (random.bounded(2))
+                s.received = s.consumption - *Money::parse(u"0.5"_s); // 抹零
+            Checkout::settle(db, s, settledAt);
+        }
+        }
+    }
+    return Period(first.addDays(-3), last);
+}
+
+QString summed(const Database &db, const Statement &st)
+{
+    return db.moneyFrom(db.scalar(st)).toString();
+}
+
+// Every summary table's rows, as text, in one order.
+QStringList summaryRows(const Database &db)
+{
+    QStringList out;
+    for (const QString &table : QStringList{Summaries::Items, Summaries::Commissions} + Summaries::monthly()) {
+        Cursor c = db.query(Statement(u"select * from "_s + table));
+        const int columns = c.record().count();
+        while (c.next()) {
+            QStringList values{table};
+            for (int i = 0; i < columns; ++i)
+                values << c.raw(i).toString();
+            out << values.join(u'|');
+        }
+    }
+    out.sort();
+    return out;
+}
+
 } // namespace
 
 class TestQueries : public QObject
@@ -114,6 +184,10 @@ private slots:
     void detailSearchBindsTheTrimmedValueAndChecksTheColumn();
     void recordSearchMatchesTypedWildcardsLiterally_data() { TestDatabase::addKindRows(); }
     void recordSearchMatchesTypedWildcardsLiterally();
+    void summariesGiveTheFiguresOfTheRowsForAnyPeriod_data() { TestDatabase::addKindRows(); }
+    void summariesGiveTheFiguresOfTheRowsForAnyPeriod();
+    void aFailedCheckoutLeavesTheSummariesAsTheyWere_data() { TestDatabase::addKindRows(); }
+    void aFailedCheckoutLeavesTheSummariesAsTheyWere();
     void commissionsTotalPerWaiterNumberForCheckoutDays_data() { TestDatabase::addKindRows(); }
     void commissionsTotalPerWaiterNumberForCheckoutDays();
 };
@@ -216,6 +290,72 @@ void TestQueries::sumsAreExactToFourPlacesOverManyRows()
     QCOMPARE(waiterTotals(db, Commissions::totals(period)),
              (QMap<QString, QString>{{u"007"_s, u"100033.2333"_s}}));
     QCOMPARE(waiterTotals(db, Commissions::totals()), (QMap<QString, QString>{{u"007"_s, u"100033.2333"_s}}));
+}
+
+void TestQueries::summariesGiveTheFiguresOfTheRowsForAnyPeriod()
+{
+    QFETCH(QString, kind);
+    TestDatabase t(kind);
+    const Database &db = t.db();
+    const Period history = settleAHistory(db, 20241231);
+    const QStringList keptAtCheckout = summaryRows(db);
+    QVERIFY(keptAtCheckout.size() > 40);
+
+    // The periods the split treats differently: one day, within a month, exactly a month, across
+    // one month end, around whole months, the whole history and beyond; then random ones.
+    QList<Period> periods{Period::day(QDate(2024, 3, 1)),
+                          Period(QDate(2024, 2, 3), QDate(2024, 2, 27)),
+                          Period(QDate(2024, 2, 1), QDate(2024, 2, 29)),
+                          Period(QDate(2024, 1, 20), QDate(2024, 2, 10)),
+                          Period(QDate(2023, 12, 31), QDate(2024, 6, 1)),
+                          Period(QDate(2024, 1, 1), QDate(2024, 12, 31)),
+                          history,
+                          Period(history.first().addYears(-1), history.last().addYears(1))};
+    QRandomGenerator random(7);
+    for (int i = 0; i < 30; ++i) {
+        const QDate a = history.first().addDays(random.bounded(history.first().daysTo(history.last())));
+        periods << Period(a, a.addDays(random.bounded(a.daysTo(history.last()) + 1)));
+    }
+    const QString settled = u"状态 = '已结' and "_s;
+    for (int round = 0; round < 2; ++round) {
+        for (const Period &p : std::as_const(periods)) {
+            const QString span = p.first().toString(Qt::ISODate) + u".."_s + p.last().toString(Qt::ISODate);
+            Statement byItem(u"select 消费项目, sum(消费数量) as 总消费数量, sum(消费金额) as 总消费金额 "
+                             "from 结帐明细 where "_s + settled);
+            p.appendBounds(byItem, u"消费时间"_s).sql(u" group by 消费项目"_s);
+            QVERIFY2(items(db, ItemCount::period(db, p)) == items(db, byItem), qPrintable(span));
+            Statement byWaiter(u"select 编号, sum(提成金额) as 金额 from 服务生提成 where "_s);
+            p.appendBounds(byWaiter, u"结帐时间"_s).sql(u" group by 编号"_s);
+            QVERIFY2(waiterTotals(db, Commissions::totals(p)) == waiterTotals(db, byWaiter), qPrintable(span));
+            Statement takings(u"select sum(实收金额) from 结帐管理 where "_s + settled);
+            QCOMPARE(Turnover(db).total(p).toString(), summed(db, p.appendBounds(takings, u"结帐时间"_s)));
+        }
+        // What checkout kept is what the upgrade builds from the history.
+        Summaries::rebuild(db);
+        QCOMPARE(summaryRows(db), keptAtCheckout);
+    }
+}
+
+void TestQueries::aFailedCheckoutLeavesTheSummariesAsTheyWere()
+{
+    QFETCH(QString, kind);
+    TestDatabase t(kind);
+    const Database &db = t.db();
+    settleAHistory(db, 5);
+    const QStringList before = summaryRows(db);
+    openBill(db, u"A1"_s, u"A1"_s, QDateTime(QDate(2025, 2, 1), QTime(9, 0)));
+    addFullLine(db, u"A1"_s, u"A1"_s, u"浴资"_s, u"38"_s, 1.0, 1, u"5"_s);
+    // The last statement of the checkout, after every summary has been added to, fails.
+    QSqlQuery q(db.handle());
+    if (kind == u"sqlite"_s) {
+        QVERIFY(q.exec(u"create trigger 拒绝删除 before delete on 手牌开单 begin select raise(abort, '拒绝'); end"_s));
+    } else {
+        QVERIFY(q.exec(u"create function 拒绝() returns trigger language plpgsql as "
+                       "$$ begin raise exception '拒绝'; end $$"_s));
+        QVERIFY(q.exec(u"create trigger 拒绝删除 before delete on 手牌开单 for each row execute function 拒绝()"_s));
+    }
+    QVERIFY_THROWS_EXCEPTION(DbError, Checkout::settle(db, settlementFor(db, u"A1"_s), QDateTime(QDate(2025, 2, 1), QTime(10, 0))));
+    QCOMPARE(summaryRows(db), before);
 }
 
 void TestQueries::aGroupsLinesAreFoundByItsMasterTag()
