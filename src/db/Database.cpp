@@ -135,6 +135,21 @@ Database Database::open(const QString &connectionString, const QString &baseDir,
     return Database(db, *kind);
 }
 
+Database Database::openLike(const QString &existing, DbKind kind, const QString &connectionName)
+{
+    if (QSqlDatabase::contains(connectionName))
+        remove(connectionName);
+    // The overload by name may be called from any thread.
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(existing, connectionName);
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open()) {
+        const QString why = db.lastError().text();
+        db = QSqlDatabase();
+        throwOpenFailure(connectionName, why);
+    }
+    return Database(db, kind);
+}
+
 namespace {
 
 void checkpointAndClose(QSqlDatabase db)

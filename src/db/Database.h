@@ -29,6 +29,10 @@ public:
                          const QString &connectionName, int timeoutSeconds = 0);
     // Closes and forgets the named Qt connection.
     static void remove(const QString &connectionName);
+    // Another connection to the database the open connection `existing` works on, under a name
+    // of its own, for the thread that calls this: a connection serves only the thread that opened
+    // it, and this may be called from any thread. Throws DbError.
+    static Database openLike(const QString &existing, DbKind kind, const QString &connectionName);
     // Closes the connection but keeps it known: the next statement opens it again. An embedded
     // file is checkpointed first, so that data.mdb alone holds everything when no other
     // connection has it open.

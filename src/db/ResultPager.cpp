@@ -2,6 +2,7 @@
 
 #include <QSqlRecord>
 #include <algorithm>
+#include <climits>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +78,7 @@ void ResultPager::setColumns(const QList<PagedColumn> &columns)
     m_moreBefore = m_moreAfter = false;
     m_count = 0;
     m_sums.clear();
+    m_pending.reset();
 }
 
 int ResultPager::columnIndex(const QString &field) const
@@ -95,6 +97,7 @@ void ResultPager::setTotalsRead(bool read)
     if (read == m_totalsRead)
         return;
     m_totalsRead = read;
+    m_pending.reset();
     if (read && hasQuery()) {
         const Totals totals = readTotals();
         m_count = totals.count;
@@ -113,9 +116,12 @@ void ResultPager::setQuery(const Statement &base, const QString &orderField, Qt:
     m_sortOrder = m_sortField.isEmpty() ? Qt::AscendingOrder : order;
     try {
         resolveNames();
-        const Totals totals = totalsWithQuery();
-        show(firstWindow(), &totals);
+        startTotals();
+        Window first = firstWindow();
+        const Totals totals = startedTotals();
+        show(std::move(first), &totals);
     } catch (const DbError &) {
+        m_pending.reset();
         m_names.clear();
         clear();
         throw;
@@ -136,14 +142,27 @@ int ResultPager::refresh(int current)
             throw;
         }
     }
-    const Totals totals = totalsWithQuery();
-    if (!pagesByKey() || row.isEmpty())
-        return show(firstWindow(std::max(current, 0) + 1), &totals);
-    // The row as it is now, wherever its sort value has taken it; when it is gone, its old key
-    // still says where it stood, and the window starts with the row after it.
-    const QList<QVariantList> now = readRows(quotedName(m_rowNumberColumn) + u" = ?"_s,
-                                             {keyValue(row.at(m_rowNumberColumn))}, m_sortOrder, 1);
-    return show(windowAt(now.isEmpty() ? row : now.first()), &totals);
+    // Totals already pending belong to the rows as they were.
+    const std::optional<Pending> before = std::move(m_pending);
+    m_pending.reset();
+    try {
+        startTotals();
+        Window window;
+        if (!pagesByKey() || row.isEmpty()) {
+            window = firstWindow(std::max(current, 0) + 1);
+        } else {
+            // The row as it is now, wherever its sort value has taken it; when it is gone, its
+            // old key still says where it stood, and the window starts with the row after it.
+            const QList<QVariantList> now = readRows(quotedName(m_rowNumberColumn) + u" = ?"_s,
+                                                     {keyValue(row.at(m_rowNumberColumn))}, m_sortOrder, 1);
+            window = windowAt(now.isEmpty() ? row : now.first());
+        }
+        const Totals totals = startedTotals();
+        return show(std::move(window), &totals);
+    } catch (const DbError &) {
+        m_pending = before;
+        throw;
+    }
 }
 
 void ResultPager::sortBy(const QString &field, Qt::SortOrder order)
@@ -282,8 +301,24 @@ std::optional<QVariant> ResultPager::sum(int column) const
     return m_sums.at(column);
 }
 
+bool ResultPager::takeTotals()
+{
+    if (!m_pending || !m_pending->read->waitFor(0))
+        return false;
+    const Pending pending = std::move(*m_pending);
+    m_pending.reset();
+    const Totals totals = totalsFrom(pending.read->row(), pending.summed);
+    m_count = totals.count;
+    m_sums = totals.sums;
+    return true;
+}
+
 qint64 ResultPager::totalCount()
 {
+    if (m_pending) {
+        m_pending->read->waitFor(INT_MAX);
+        takeTotals();
+    }
     if (m_count)
         return *m_count;
     if (!hasQuery())
@@ -343,15 +378,36 @@ QVariant ResultPager::keyValue(const QVariant &stored) const
     return stored;
 }
 
-ResultPager::Totals ResultPager::totalsWithQuery() const
+void ResultPager::startTotals()
 {
-    return m_totalsRead ? readTotals() : Totals{};
+    m_pending.reset();
+    if (!m_totalsRead || m_totalsWait < 0)
+        return;
+    Pending pending;
+    const Statement statement = totalsStatement(pending.summed);
+    pending.read = std::make_shared<AsideRead>(m_db, statement);
+    pending.started.start();
+    m_pending = std::move(pending);
 }
 
-ResultPager::Totals ResultPager::readTotals() const
+ResultPager::Totals ResultPager::startedTotals()
+{
+    if (!m_totalsRead)
+        return {};
+    if (!m_pending)
+        return readTotals();
+    const qint64 left = std::max<qint64>(0, m_totalsWait - m_pending->started.elapsed());
+    if (!m_pending->read->waitFor(int(left)))
+        return {}; // they come later
+    const Pending pending = std::move(*m_pending);
+    m_pending.reset();
+    return totalsFrom(pending.read->row(), pending.summed);
+}
+
+Statement ResultPager::totalsStatement(QList<int> &summed) const
 {
     QString select = u"select count(*)"_s;
-    QList<int> summed;
+    summed.clear();
     if (m_totalsRead) {
         for (int i = 0; i < m_columns.size(); ++i) {
             if (isSummable(m_columns.at(i))) {
@@ -360,17 +416,28 @@ ResultPager::Totals ResultPager::readTotals() const
             }
         }
     }
-    Cursor cursor = m_db.query(Statement(select + u" from ("_s).append(m_base).sql(u") as t"_s));
+    return Statement(select + u" from ("_s).append(m_base).sql(u") as t"_s);
+}
+
+ResultPager::Totals ResultPager::totalsFrom(const QVariantList &row, const QList<int> &summed) const
+{
     Totals totals;
-    if (!cursor.next())
+    if (row.isEmpty())
         return totals;
-    totals.count = cursor.raw(0).toLongLong();
+    totals.count = row.at(0).toLongLong();
     if (m_totalsRead) {
         totals.sums.resize(m_columns.size());
-        for (int j = 0; j < summed.size(); ++j)
-            totals.sums[summed.at(j)] = cursor.raw(j + 1);
+        for (int j = 0; j < summed.size() && j + 1 < row.size(); ++j)
+            totals.sums[summed.at(j)] = row.at(j + 1);
     }
     return totals;
+}
+
+ResultPager::Totals ResultPager::readTotals() const
+{
+    QList<int> summed;
+    Cursor cursor = m_db.query(totalsStatement(summed));
+    return cursor.next() ? totalsFrom(rowOf(cursor, cursor.record().count()), summed) : Totals{};
 }
 
 // "select <every column> from (<base>) as t", to which a where clause, the order and the page go.
@@ -568,6 +635,7 @@ void ResultPager::clear()
     m_moreBefore = m_moreAfter = false;
     m_count = 0;
     m_sums.clear();
+    m_pending.reset();
     if (m_observer)
         m_observer->windowChanged(-1);
 }

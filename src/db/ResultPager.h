@@ -13,14 +13,17 @@
 // A function that reads either changes the window whole or, when it throws DbError, leaves it as
 // it was; an Observer is told around every change.
 
+#include "db/AsideRead.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/Statement.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 struct PagedColumn
@@ -65,6 +68,16 @@ public:
     // shows them. Off, the count is read when first asked for and sums are not read at all.
     // Turning it on with a query running reads them at once; throws DbError, keeping what it had.
     void setTotalsRead(bool read);
+    // Reading the totals aside: a query or refresh starts them on a thread of their own, over a
+    // connection of their own, reads its rows meanwhile, and waits at most `milliseconds` for
+    // them; totals that take longer come later, through takeTotals(), while the window shows.
+    // Negative (the default): they are read with the rows, on the calling thread.
+    void setTotalsAside(int milliseconds) { m_totalsWait = milliseconds; }
+    // Whether totals read aside have not come yet; count and sums are then unknown.
+    bool totalsPending() const { return bool(m_pending); }
+    // Takes totals read aside once they have come: true when they did now. Throws the DbError
+    // their read threw; they are then no longer pending.
+    bool takeTotals();
 
     // Runs base, a select without "order by" whose result has every column, and reads its first
     // rows, the first of them current. An empty order field leaves the order to the row-number
@@ -138,8 +151,8 @@ public:
 
     // The number of rows of the whole result. A first block that holds the whole result is its
     // count; otherwise the database counts when totals are read or when this is first asked after
-    // the query ran: counting millions of rows costs what reading them does. Throws DbError; a
-    // failed count is not kept.
+    // the query ran: counting millions of rows costs what reading them does. Totals pending are
+    // waited for. Throws DbError; a failed count is not kept.
     qint64 totalCount();
     // The sum of that column over the whole result, as the database returned it (NULL for no
     // rows); nothing for a column not summed, or while totals are not read.
@@ -173,7 +186,13 @@ private:
     QString quotedName(int column) const;
     QVariant keyValue(const QVariant &stored) const;
     Totals readTotals() const;
-    Totals totalsWithQuery() const;
+    Statement totalsStatement(QList<int> &summed) const;
+    Totals totalsFrom(const QVariantList &row, const QList<int> &summed) const;
+    // The totals of a query about to be shown: startTotals() before its rows are read,
+    // startedTotals() after, which reads them now, or waits for those read aside, or leaves them
+    // pending.
+    void startTotals();
+    Totals startedTotals();
     Statement select() const;
     QString orderClause(Qt::SortOrder order) const;
     QList<QVariantList> readRows(const QString &where, const QVariantList &keys, Qt::SortOrder order,
@@ -202,6 +221,14 @@ private:
     QString m_sortField;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_totalsRead = false;
+    int m_totalsWait = -1;
+    struct Pending
+    {
+        std::shared_ptr<AsideRead> read;
+        QList<int> summed;
+        QElapsedTimer started;
+    };
+    std::optional<Pending> m_pending;
     std::optional<qint64> m_count;
     QVariantList m_sums;
     QList<QVariantList> m_rows;

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -207,6 +208,39 @@ void DataGrid::setFooterVisible(bool visible)
     updateFooter();
 }
 
+void DataGrid::setTotalsAside(bool aside)
+{
+    // Long enough for the totals of a day or a month to come with the rows.
+    pager().setTotalsAside(aside ? 150 : -1);
+    if (!m_totalsPoll) {
+        m_totalsPoll = new QTimer(this);
+        m_totalsPoll->setInterval(50);
+        connect(m_totalsPoll, &QTimer::timeout, this, &DataGrid::pollTotals);
+    }
+}
+
+bool DataGrid::totalsPending() const
+{
+    return pager().totalsPending();
+}
+
+void DataGrid::pollTotals()
+{
+    bool failed = false;
+    try {
+        pager().takeTotals();
+        if (pager().totalsPending())
+            return;
+    } catch (const DbError &e) {
+        failed = true;
+        reportFailure(e);
+    }
+    m_totalsPoll->stop();
+    updateFooter();
+    if (!failed)
+        emit totalsShown();
+}
+
 QString DataGrid::footerText(const QString &field)
 {
     return footerTextAt(columnIndex(field));
@@ -310,6 +344,8 @@ void DataGrid::windowShown(int current)
     widenToContent();
     selectRow(current);
     m_quiet = false;
+    if (m_totalsPoll && pager().totalsPending())
+        m_totalsPoll->start();
     updateFooter();
     reportCurrentRow();
 }
@@ -485,6 +521,8 @@ QString DataGrid::footerTextAt(int column)
 {
     if (column < 0 || column >= columns().size())
         return {};
+    if (pager().totalsPending())
+        return column == firstVisibleColumn() ? u"正在统计..."_s : QString();
     if (column == firstVisibleColumn())
         return u"共 %1 条"_s.arg(totalCount());
     if (const std::optional<QVariant> sum = pager().sum(column))

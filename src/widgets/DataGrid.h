@@ -20,6 +20,7 @@
 class GridCellPainter;
 class QKeyEvent;
 class QLabel;
+class QTimer;
 class QTableView;
 class ResultModel;
 
@@ -68,6 +69,12 @@ public:
     // sums of the summed columns under theirs; the count and the sums are read with every query
     // while it shows.
     void setFooterVisible(bool visible);
+    // Reads the footer's count and sums aside (ResultPager::setTotalsAside()): a report over
+    // years shows its first rows at once and "正在统计..." under them until the totals come,
+    // the window painting meanwhile. Totals that come within a moment show with the rows.
+    void setTotalsAside(bool aside);
+    // Whether the footer waits for totals read aside.
+    bool totalsPending() const;
     // What the footer shows under that column: "共 N 条", a sum or nothing. Kept up to date
     // while the footer is hidden too, except for the sums, which are only read while it shows.
     QString footerText(const QString &field);
@@ -118,6 +125,8 @@ signals:
     // the statement, DbError::details()) behind the box's details button; the public functions
     // throw instead.
     void queryFailed(const QString &message, const QString &details);
+    // Totals read aside came and show in the footer.
+    void totalsShown();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -139,7 +148,9 @@ private:
     int firstVisibleColumn() const;
     void selectRow(int row);
     void reportCurrentRow();
+    void pollTotals();
 
+    QTimer *m_totalsPoll = nullptr; // while totals read aside are pending
     QList<int> m_headerHints; // each column's header width, measured when first needed
     bool m_footerVisible = false;
     bool m_wideningFooter = false; // while columns widen to their footer texts

@@ -43,8 +43,11 @@ void QueryScreen::declare()
         DataGrid *shown = grid(g.name);
         shown->setDatabase(m_ctx.db);
         shown->setColumns(g.columns);
-        if (g.footer)
+        if (g.footer) {
+            // A report over years counts and sums millions of rows: its first rows show at once.
+            shown->setTotalsAside(true);
             shown->setFooterVisible(true);
+        }
         guard(m_ctx.prompt, shown);
     }
     for (const QString &name : std::as_const(m_spec.searchTriggers)) {
@@ -93,7 +96,7 @@ bool QueryScreen::run(const QString &name, const std::function<Statement()> &sta
 
 void QueryScreen::runOrSayNothingFound(const QString &name, const std::function<Statement()> &statement)
 {
-    if (run(name, statement) && grid(name)->totalCount() == 0)
+    if (run(name, statement) && grid(name)->loadedRowCount() == 0)
         m_ctx.prompt.message(this, u"没有找到符合条件的记录"_s);
 }
 
@@ -105,8 +108,18 @@ std::optional<Period> QueryScreen::showPeriodRows(const PeriodRows &rows, bool t
     std::optional<Period> period;
     if (!guard(m_ctx.prompt, this, [&] { period = formChild<PeriodPicker>(this, u"periodPicker"_s)->period(); }))
         return std::nullopt;
-    if (run(rows.grid, [&] { return rows.rows(*period); }, rows.order))
-        setValueText(count, QString::number(grid(rows.grid)->totalCount()));
+    if (run(rows.grid, [&] { return rows.rows(*period); }, rows.order)) {
+        DataGrid *shown = grid(rows.grid);
+        const auto showCount = [this, count, shown] {
+            guard(m_ctx.prompt, this, [&] { setValueText(count, QString::number(shown->totalCount())); });
+        };
+        if (shown->totalsPending()) {
+            setValueText(count, u"正在统计..."_s);
+            connect(shown, &DataGrid::totalsShown, count, showCount, Qt::SingleShotConnection);
+        } else {
+            showCount();
+        }
+    }
     if (turnoverNow)
         showTurnover(rows.turnoverLabel, *period);
     return period;

@@ -8,6 +8,7 @@
 #include "support/TestDatabase.h"
 
 #include <QSet>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <algorithm>
@@ -56,6 +57,19 @@ bool isRunOf(const QList<qint64> &window, const QList<qint64> &all)
 {
     const qsizetype at = all.indexOf(window.value(0));
     return at >= 0 && all.mid(at, window.size()) == window;
+}
+
+// Takes totals read aside once they have come: true when they did, or when their read failed
+// (then *failed is set). Asking again changes nothing.
+bool totalsEnded(ResultPager &pager, bool *failed = nullptr)
+{
+    try {
+        pager.takeTotals();
+    } catch (const DbError &) {
+        if (failed)
+            *failed = true;
+    }
+    return !pager.totalsPending();
 }
 
 // What an observer is told, in order.
@@ -108,6 +122,8 @@ private slots:
     void refreshKeepsTheCurrentRow();
     void withoutARowNumberRowsAreReadByOffset();
     void blocksReuseOnePreparedStatement();
+    void totalsReadAsideComeAfterTheRows_data() { TestDatabase::addKindRows(); }
+    void totalsReadAsideComeAfterTheRows();
     void failuresLeaveTheWindowAsItWas_data() { TestDatabase::addKindRows(); }
     void failuresLeaveTheWindowAsItWas();
 };
@@ -178,6 +194,50 @@ void TestResultPager::countsAndSumsTheWholeResultExactly()
     QCOMPARE(f.pager.totalCount(), qint64(600));
     f.pager.setTotalsRead(true);
     QCOMPARE(f.db().moneyFrom(*f.pager.sum(AmountColumn)), Money::fromUnits(600 * 601 / 2));
+}
+
+void TestResultPager::totalsReadAsideComeAfterTheRows()
+{
+    QFETCH(QString, kind);
+    Fixture f(kind);
+    addRows(f.db(), 600);
+    f.pager.setTotalsRead(true);
+    f.pager.setTotalsAside(0);
+    std::optional<OtherConnectionsHeld> held(std::in_place, f.db(), Table);
+    f.open();
+    QCOMPARE(f.pager.rowCount(), ResultPager::BlockSize); // the rows show meanwhile
+    QVERIFY(f.pager.totalsPending());
+    QVERIFY(!f.pager.sum(AmountColumn));
+    QVERIFY(!f.pager.takeTotals());
+    held.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(totalsEnded(f.pager), 20000);
+    QCOMPARE(f.pager.totalCount(), qint64(600));
+    QCOMPARE(f.db().moneyFrom(*f.pager.sum(AmountColumn)), Money::fromUnits(600 * 601 / 2));
+
+    // A new query drops the old one's pending totals; asking for the count waits for its own.
+    held.emplace(f.db(), Table);
+    f.open();
+    QVERIFY(f.pager.totalsPending());
+    f.open(Statement(u"select * from 流水 where id <= 300"_s));
+    held.reset();
+    QCOMPARE(f.pager.totalCount(), qint64(300));
+    QCOMPARE(f.db().moneyFrom(*f.pager.sum(AmountColumn)), Money::fromUnits(300 * 301 / 2));
+
+    // What only the shared connection sees fails aside, and is said when the totals are taken.
+    if (kind == u"sqlite"_s) {
+        QVERIFY(QSqlQuery(f.db().handle()).exec(u"create temp table 只在此连接 as select * from 流水"_s));
+        // Failed within the wait, the query fails as a count read with it would; later, the
+        // totals do when taken.
+        bool failed = false;
+        try {
+            f.open(Statement(u"select * from 只在此连接"_s));
+        } catch (const DbError &) {
+            failed = true;
+        }
+        if (!failed)
+            QTRY_VERIFY_WITH_TIMEOUT(totalsEnded(f.pager, &failed), 20000);
+        QVERIFY(failed);
+    }
 }
 
 void TestResultPager::blocksFollowTiesAndNulls()

@@ -101,6 +101,8 @@ private slots:
     void aFailedTurnoverShowsNoFigure();
     void theDetailSearchShowsItsStatementAndRefusesUnknownColumns_data() { TestDatabase::addKindRows(); }
     void theDetailSearchShowsItsStatementAndRefusesUnknownColumns();
+    void aLongCountComesAfterTheRows_data() { TestDatabase::addKindRows(); }
+    void aLongCountComesAfterTheRows();
     void currentConsumptionShowsAGroupByItsMasterTag_data() { TestDatabase::addKindRows(); }
     void currentConsumptionShowsAGroupByItsMasterTag();
     void commissionScreensSayWhenNothingIsFound_data() { TestDatabase::addKindRows(); }
@@ -341,6 +343,34 @@ void TestReportScreens::theDetailSearchShowsItsStatementAndRefusesUnknownColumns
     click(&screen, u"searchButton"_s);
     QVERIFY2(prompt.last().contains(u"消费时间 >= "_s), qPrintable(prompt.last()));
     QCOMPARE(grid->totalCount(), 0);
+}
+
+void TestReportScreens::aLongCountComesAfterTheRows()
+{
+    QFETCH(QString, kind);
+    TestDatabase t(kind);
+    const Database &db = t.db();
+    db.execute(Statement::insert(u"结帐明细"_s, {{u"单据号"_s, SqlValue::text(u"1"_s)},
+                                                 {u"消费项目"_s, SqlValue::text(u"浴资"_s)},
+                                                 {u"消费金额"_s, SqlValue::money(Money::fromUnits(38))},
+                                                 {u"消费时间"_s, SqlValue::dateTime(QDateTime::currentDateTime())},
+                                                 {u"状态"_s, SqlValue::text(u"已结"_s)}}));
+    RunState run = runState(db, t.baseDir());
+    ScriptedPrompt prompt;
+    ScreenRig rig(run, prompt);
+    TCountMingXiFm screen(rig.context);
+    auto *grid = child<DataGrid>(&screen, u"detailGrid"_s);
+    {
+        // The count and sums of today's details take long on their own connection.
+        OtherConnectionsHeld held(db, u"结帐明细"_s);
+        screen.show();
+        QCOMPARE(grid->loadedRowCount(), 1);
+        QCOMPARE(label(&screen, u"countValue"_s), u"正在统计..."_s);
+        QCOMPARE(grid->footerText(u"消费金额"_s), QString());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(label(&screen, u"countValue"_s), u"1"_s, 20000);
+    QCOMPARE(grid->footerText(u"消费金额"_s), u"38.00"_s);
+    QVERIFY(prompt.shown.isEmpty());
 }
 
 void TestReportScreens::currentConsumptionShowsAGroupByItsMasterTag()

@@ -167,3 +167,34 @@ Database TestDatabase::openAnother(const QString &connectionName) const
     m_others.append(connectionName);
     return Database::open(m_connectionString, m_dir.path(), connectionName);
 }
+
+OtherConnectionsHeld::OtherConnectionsHeld(const Database &db, const QString &table) : m_db(db)
+{
+    QSqlQuery q(db.handle());
+    if (db.kind() == DbKind::Sqlite) {
+        // Taken by the next write transaction and kept until the mode is normal again and the
+        // file read: the whole file, whatever the table.
+        Q_UNUSED(table);
+        QVERIFY(q.exec(u"pragma locking_mode=exclusive"_s));
+        QVERIFY(q.exec(u"begin immediate"_s));
+        QVERIFY(q.exec(u"commit"_s));
+    } else {
+        QVERIFY(q.exec(u"begin"_s));
+        QVERIFY(q.exec(u"lock table "_s + table + u" in access exclusive mode"_s));
+    }
+    m_held = true;
+}
+
+void OtherConnectionsHeld::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    QSqlQuery q(m_db.handle());
+    if (m_db.kind() == DbKind::Sqlite) {
+        QVERIFY(q.exec(u"pragma locking_mode=normal"_s));
+        QVERIFY(q.exec(u"select count(*) from sqlite_master"_s));
+    } else {
+        QVERIFY(q.exec(u"commit"_s));
+    }
+}

@@ -48,3 +48,18 @@ private:
     mutable QStringList m_others;
     mutable QString m_awayFrom; // where the connection pointed before goAway()
 };
+
+// Keeps every other connection to the database off the table until released (or destroyed):
+// what a count over years on another connection looks like to the window that waits for it.
+// SQLite: the connection's exclusive locking mode; the servers: a table lock in a transaction.
+class OtherConnectionsHeld
+{
+public:
+    OtherConnectionsHeld(const Database &db, const QString &table);
+    ~OtherConnectionsHeld() { release(); }
+    void release();
+
+private:
+    Database m_db;
+    bool m_held = false;
+};
