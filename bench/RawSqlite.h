@@ -3,6 +3,9 @@
 // statements on the same file, each prepared once and reset between runs. Failures throw
 // std::runtime_error with SQLite's words; a bench has nobody to tell but its output.
 
+#include "db/Database.h"
+
+#include <QSqlDriver>
 #include <QString>
 #include <QStringList>
 
@@ -105,7 +108,22 @@ public:
         }
         sqlite3_busy_timeout(m_db, 10000);
     }
-    ~RawSqlite() { sqlite3_close(m_db); }
+    // The connection the program's data layer opened, borrowed, not closed here: the raw figures
+    // then run on the same connection, with the same page cache and the same pragmas, as the
+    // program's did just before.
+    explicit RawSqlite(const Database &db)
+    {
+        const QVariant handle = db.handle().driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3 *const *>(handle.constData()))
+            throw std::runtime_error("the connection is no SQLite connection");
+        m_db = *static_cast<sqlite3 *const *>(handle.constData());
+        m_owned = false;
+    }
+    ~RawSqlite()
+    {
+        if (m_owned)
+            sqlite3_close(m_db);
+    }
     RawSqlite(const RawSqlite &) = delete;
     RawSqlite &operator=(const RawSqlite &) = delete;
 
@@ -131,4 +149,5 @@ public:
 
 private:
     sqlite3 *m_db = nullptr;
+    bool m_owned = true;
 };

@@ -5,6 +5,7 @@
 #include "data/DeliveredDatabase.h"
 #include "data/TagState.h"
 #include "db/DateTimeText.h"
+#include "db/DurableFile.h"
 #include "db/PasswordHash.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSet>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -943,6 +945,89 @@ WritingTimes generate(const Database &db, quint64 seed, const Size &size, const 
         say(log, u"the same history through the sqlite3 C API in %1 s"_s.arg(times.rawMs / 1000, 0, 'f', 1));
     }
     return times;
+}
+
+Place lengthened(const Place &venue, const Size &size, int years, QTextStream *log)
+{
+    if (venue.path.isEmpty())
+        throw std::runtime_error("only the embedded venue is lengthened");
+    if (years <= size.years || years % size.years != 0)
+        throw std::runtime_error("the history is lengthened by whole copies of its own years");
+    if (years == size.years)
+        return venue;
+    const QFileInfo five(venue.path);
+    const QString stem = five.completeBaseName();
+    const QString path = five.dir().filePath(u"%1-%2y.mdb"_s.arg(stem).arg(years));
+    Place place = venue;
+    place.path = path;
+    place.connectionString = sqliteConnection(path);
+    place.generated = false;
+    if (QFileInfo::exists(path))
+        return place;
+
+    // Longer venues of another schema or generator are stale.
+    for (const QFileInfo &old : five.dir().entryInfoList({u"venue-*-%1-%2y.mdb"_s.arg(sizeTag(size)).arg(years)},
+                                                         QDir::Files)) {
+        say(log, u"removing the stale %1"_s.arg(old.fileName()));
+        QFile::remove(old.filePath());
+    }
+    say(log, u"lengthening the history to %1 years in %2"_s.arg(years).arg(QDir::toNativeSeparators(path)));
+    const QString part = path + u".part"_s;
+    QFile::remove(part);
+    if (!QFile::copy(venue.path, part))
+        throw std::runtime_error("cannot copy " + venue.path.toStdString());
+    QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QElapsedTimer timer;
+    timer.start();
+    {
+        RawSqlite raw(part);
+        raw.exec(u"pragma journal_mode=OFF; pragma synchronous=OFF; pragma cache_size=-1000000;"_s);
+        raw.exec(u"begin"_s);
+        const qint64 bills = raw.textOf(u"select max(cast(结帐单号 as integer)) from 结帐管理"_s).toLongLong();
+        QMap<QString, qint64> own;
+        for (int copy = 1; copy * size.years < years; ++copy) {
+            const QString back = u"'-%1 years'"_s.arg(copy * size.years);
+            const qint64 offset = copy * bills;
+            for (const QString &table : {u"结帐管理"_s, u"结帐明细"_s, u"服务生提成"_s}) {
+                const TableDef *def = Schema::table(table);
+                QStringList columns, values;
+                QString rowNumber;
+                for (const ColumnDef &c : def->columns) {
+                    if (c.kind == ColumnKind::RowNumber) {
+                        rowNumber = c.name;
+                        continue;
+                    }
+                    columns << c.name;
+                    if (c.kind == ColumnKind::DateTime)
+                        values << u"datetime(%1, %2)"_s.arg(c.name, back);
+                    else if (c.kind == ColumnKind::Date)
+                        values << u"date(%1, %2)"_s.arg(c.name, back);
+                    else if (c.name == u"结帐单号"_s || c.name == u"单据号"_s)
+                        values << u"cast(cast(%1 as integer) + %2 as text)"_s.arg(c.name).arg(offset);
+                    else
+                        values << c.name;
+                }
+                // Only the venue's own rows, not the copies made before.
+                if (!own.contains(table))
+                    own.insert(table, raw.textOf(u"select max(%1) from %2"_s.arg(rowNumber, table)).toLongLong());
+                raw.exec(u"insert into %1 (%2) select %3 from %1 where %4 <= %5"_s.arg(
+                    table, columns.join(u", "_s), values.join(u", "_s), rowNumber, QString::number(own.value(table))));
+            }
+            say(log, u"  %1 years"_s.arg((copy + 1) * size.years));
+        }
+        raw.exec(u"update 单据号 set 单据号 = (select max(cast(结帐单号 as integer)) from 结帐管理)"_s);
+        for (const QString &table : QStringList{Summaries::Items, Summaries::Commissions} + Summaries::monthly()) {
+            for (const QString &sql : Summaries::rebuildStatements(Dialect(DbKind::Sqlite), table))
+                raw.exec(sql);
+        }
+        raw.exec(u"commit"_s);
+        raw.exec(u"pragma journal_mode=DELETE"_s);
+    }
+    if (!DurableFile::replace(part, path))
+        throw std::runtime_error("cannot rename " + part.toStdString());
+    say(log, u"lengthened in %1 s"_s.arg(timer.elapsed() / 1000.0, 0, 'f', 1));
+    place.generated = true;
+    return place;
 }
 
 Place ensure(Kind kind, quint64 seed, const Size &size, QTextStream *log)

@@ -77,6 +77,11 @@ QString cacheDir();
 Place ensure(Kind kind, quint64 seed = DefaultSeed, const Size &size = Size::full(),
              QTextStream *log = nullptr);
 
+// The embedded venue with a history `years` long (a multiple of its own): copies of its own
+// history moved back by its length, again and again, at the same density, bill numbers after its
+// last, the summaries built again. Kept beside it ("…-full-20y.mdb") and made when missing.
+Place lengthened(const Place &venue, const Size &size, int years, QTextStream *log = nullptr);
+
 // Writes a venue into db, a delivered database that holds nothing else yet: room types, tags,
 // the catalogue, waiters, member types, members, and the history up to lastDay. The history is
 // written in large transactions; relaxing durability meanwhile is the caller's choice. With

@@ -6,6 +6,7 @@
 //   --postgresql  also on the database VESK_BENCH_PG names (rows where it applies, no raw column)
 //   --runs N      runs of each quick action (default 15; the slow ones take fewer)
 #include "RawSqlite.h"
+#include "db/DurableFile.h"
 #include "Venue.h"
 
 #include "billing/AddConsumeUt.h"
@@ -335,7 +336,9 @@ struct Program
 
 struct Raw
 {
-    explicit Raw(const QString &path) : db(path) {}
+    // On the program's own connection: its page cache is as warm, and no write of the program's
+    // has just emptied it, as it would have another connection's.
+    explicit Raw(const Database &program) : db(program) {}
 
     RawSqlite db;
     std::unique_ptr<RawStatement> attempts, member, clearAttempts;
@@ -1007,7 +1010,9 @@ QString copyVenue(const Venue::Place &place, const QTemporaryDir &dir)
 {
     const QString work = dir.filePath(u"data.mdb"_s);
     QFile::remove(work);
-    if (!QFile::copy(place.path, work))
+    // Flushed before anything is timed: the first rows would otherwise run while the disk still
+    // writes a gigabyte.
+    if (!DurableFile::copy(place.path, work))
         throw std::runtime_error("cannot copy the venue to " + work.toStdString());
     QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return work;
@@ -1042,14 +1047,12 @@ int runBench(QApplication &app, const Options &o)
     {
         Program p;
         openProgram(p, workConnection);
-        Raw raw(work);
-        // The raw connection keeps the file the way the program's connection has it.
+        Raw raw(p.db);
         QSqlQuery q(p.db.handle());
         q.exec(u"pragma journal_mode"_s);
         const QString journal = q.next() ? q.value(0).toString() : u"?"_s;
         q.exec(u"pragma synchronous"_s);
         const QString synchronous = q.next() ? q.value(0).toString() : u"?"_s;
-        raw.db.exec(u"pragma synchronous="_s + synchronous);
         pragmas = u"journal_mode=%1, synchronous=%2 (0 OFF, 1 NORMAL, 2 FULL)"_s.arg(journal, synchronous);
         err << u"measuring on SQLite: "_s << pragmas << Qt::endl;
         measureCounter(app, p, &raw, o, workConnection, rows, {}, true);

@@ -3,13 +3,15 @@
 // statement run by the sqlite3 C API on the same file, with the query plan SQLite chose for it.
 // Prints markdown; see bench/README.md.
 //
-// Usage: bench_reports [--runs N] [--plans]
+// Usage: bench_reports [--runs N] [--history-years N] [--plans]
 //   --runs N   runs of each statement (default 7; statements over a second run 3 times)
+//   --history-years N   on the venue with its history lengthened to N years (10, 20, ...)
 //   --plans    print EXPLAIN QUERY PLAN of every statement after the table
 #include "RawSqlite.h"
 #include "Venue.h"
 
 #include "db/ConnectionString.h"
+#include "db/DurableFile.h"
 #include "queries/BillHistory.h"
 #include "queries/Commissions.h"
 #include "queries/ItemCount.h"
@@ -223,35 +225,41 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int runs = 7;
+    int years = Venue::Size::full().years;
     bool plans = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == u"--runs"_s && i + 1 < args.size())
             runs = args.at(++i).toInt();
+        else if (args.at(i) == u"--history-years"_s && i + 1 < args.size())
+            years = args.at(++i).toInt();
         else if (args.at(i) == u"--plans"_s)
             plans = true;
     }
     QTextStream out(stdout);
     try {
-        const Venue::Place venue =
-            Venue::ensure(Venue::Kind::Sqlite, Venue::DefaultSeed, Venue::Size::full(), &err);
+        Venue::Place venue = Venue::ensure(Venue::Kind::Sqlite, Venue::DefaultSeed, Venue::Size::full(), &err);
+        if (years != Venue::Size::full().years)
+            venue = Venue::lengthened(venue, Venue::Size::full(), years, &err);
         // The program's connection turns the file to WAL: it works on a copy, as the counter
         // bench does, and leaves the cached venue as it was made.
         QTemporaryDir dir(QDir(Venue::cacheDir()).filePath(u"reports-XXXXXX"_s));
         const QString work = dir.filePath(u"data.mdb"_s);
         err << u"copying the venue"_s << Qt::endl;
-        if (!QFile::copy(venue.path, work))
+        // Flushed before anything is timed, so that no statement runs beside the disk's writing.
+        if (!DurableFile::copy(venue.path, work))
             throw std::runtime_error("cannot copy the venue");
         QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const Database db = Database::open(
             ConnectionString::compose({{u"Provider"_s, u"SQLite"_s}, {u"Data Source"_s, work}}), {},
             u"bench"_s);
-        RawSqlite raw(work);
+        // The same statements on the same connection: its cache as warm as the program left it.
+        RawSqlite raw(db);
 
         const QDate last = venue.lastDay;
         const Period day = Period::day(last.addDays(-1));
         const Period month(last.addDays(-1).addMonths(-1).addDays(1), last.addDays(-1));
-        const Period all(last.addYears(-10), last);
+        const Period all(last.addYears(-years), last);
         const QList<std::pair<QString, Period>> spans = {
             {u"one day"_s, day}, {u"one month"_s, month}, {u"all time"_s, all}};
         const auto target = [](const QString &span) {
@@ -347,7 +355,7 @@ int main(int argc, char *argv[])
                         u"id"_s, runs);
 
         out << u"## The report screens at venue scale"_s << Qt::endl << Qt::endl;
-        out << u"Venue: "_s << QFileInfo(venue.path).fileName() << u", last day "_s
+        out << u"Venue: "_s << QFileInfo(venue.path).fileName() << u" ("_s << years << u" years), last day "_s
             << last.toString(Qt::ISODate) << u"; the day and month end the day before. "_s << runs
             << u" runs each (3 when over a second)."_s << Qt::endl
             << Qt::endl;
