@@ -48,6 +48,11 @@ Statement records()
 
 Statement searchRecords(const QString &column, const QString &value)
 {
+    if (column.trimmed() == PaymentReference) {
+        Statement st = records();
+        st.sql(u" where 结帐单号 in (select 单据号 from 结帐支付 where 参考号 like "_s);
+        return st.text(u"%"_s + likeEscaped(value) + u"%"_s).sql(u" escape '\\')"_s);
+    }
     const ColumnDef *def = Schema::column(Records, column.trimmed());
     if (!def)
         throw UnknownColumnError(Records, column.trimmed());

@@ -30,8 +30,10 @@ Statement searchDetails(const QString &column, const QString &value, const std::
 Statement records();
 // The records whose column contains the value as typed (blanks kept): "%" and "_" typed by the
 // operator are themselves, not wildcards. Only a text column can contain text; another column, or
-// one the table lacks, is refused before anything runs.
+// one the table lacks, is refused before anything runs. PaymentReference searches the bills one
+// of whose payments has a reference (a voucher's or a transfer's number) containing the value.
 Statement searchRecords(const QString &column, const QString &value);
+inline const QString PaymentReference = QStringLiteral("支付参考号");
 
 // The value as the body of a like pattern: the escape character '\', '%', '_' and '[' (a set
 // on SQL Server) each preceded by '\', so the pattern matches them literally.

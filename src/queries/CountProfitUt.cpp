@@ -2,6 +2,8 @@
 #include "ui_CountProfitUt.h"
 
 #include "queries/Turnover.h"
+#include "widgets/Guard.h"
+#include "widgets/ValueLabel.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,9 +43,19 @@ void TCountProfitFm::load()
 // In the order the bills were settled, which the period's index gives without sorting.
 void TCountProfitFm::FreshDate()
 {
-    showPeriodRows({.grid = u"recordGrid"_s,
-                    .rows = &Turnover::records,
-                    .order = u"结帐时间"_s,
-                    .countLabel = u"countValue"_s,
-                    .turnoverLabel = u"turnoverValue"_s});
+    setValueText(m_ui->methodsValue, {});
+    const std::optional<Period> period = showPeriodRows({.grid = u"recordGrid"_s,
+                                                         .rows = &Turnover::records,
+                                                         .order = u"结帐时间"_s,
+                                                         .countLabel = u"countValue"_s,
+                                                         .turnoverLabel = u"turnoverValue"_s});
+    if (!period)
+        return;
+    // What the drawer and each channel should hold: the period's takings per payment method.
+    guard(m_ctx.prompt, this, [&] {
+        QStringList parts;
+        for (const Turnover::MethodTakings &m : Turnover(m_ctx.db).takingsByMethod(*period))
+            parts << m.method + u" "_s + m.amount.toString();
+        setValueText(m_ui->methodsValue, parts.join(u"    "_s));
+    });
 }

@@ -15,7 +15,7 @@ QuerySpec TCxJzJlFm::declaration()
                     BillHistory::Records}},
         .closeButton = u"exitButton"_s,
         .searchTriggers = {u"searchButton"_s, u"valueEdit"_s},
-        .searchColumns = {u"备注"_s, u"顾客姓名"_s, u"营业员"_s, u"状态"_s},
+        .searchColumns = {u"备注"_s, u"顾客姓名"_s, u"营业员"_s, u"状态"_s, BillHistory::PaymentReference},
         .searchColumn = 1,
     };
 }

@@ -42,3 +42,21 @@ Money Turnover::total(const Period &period) const
     const QVariant stored = m_db.scalar(sum(period));
     return stored.isValid() && !stored.isNull() ? m_db.moneyFrom(stored) : Money();
 }
+
+Statement Turnover::byMethod(const Period &period)
+{
+    // 结帐支付 rows are written for settled bills only: a free bill pays nothing.
+    Statement st(u"select p.支付方式, sum(p.金额) as 金额 from 结帐支付 p left join 支付方式 m on m.名称 = p.支付方式 "
+                 "where "_s);
+    period.appendBounds(st, u"p.支付时间"_s);
+    return st.sql(u" group by p.支付方式 order by coalesce(min(m.排序), 2147483647), p.支付方式"_s);
+}
+
+QList<Turnover::MethodTakings> Turnover::takingsByMethod(const Period &period) const
+{
+    QList<MethodTakings> out;
+    Cursor c = m_db.query(byMethod(period));
+    while (c.next())
+        out.append({c.text(u"支付方式"_s), c.money(u"金额"_s)});
+    return out;
+}

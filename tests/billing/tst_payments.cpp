@@ -7,6 +7,8 @@
 #include "billing/OpenBill.h"
 #include "billing/Payments.h"
 #include "billing/ZhZfUt.h"
+#include "queries/BillHistory.h"
+#include "queries/Turnover.h"
 #include "setup/ZfFsUt.h"
 #include "support/Fixtures.h"
 #include "support/ModalCloser.h"
@@ -95,6 +97,8 @@ private slots:
     void methodsAreOrderedRenamedAndKeptOnceUsed();
     void depositsPayFirstAndAreHandedBack_data();
     void depositsPayFirstAndAreHandedBack();
+    void theDaysTakingsPerMethodAndAVoucherFoundAgain_data() { TestDatabase::addKindRows(); }
+    void theDaysTakingsPerMethodAndAVoucherFoundAgain();
     void theWindowPaysByCardWeChatAndCashWithChange();
     void anotherSingleMethodIsOneClick();
 };
@@ -360,6 +364,42 @@ void TestPayments::depositsPayFirstAndAreHandedBack()
 
 // The checkout screen's 组合支付[F4] opens the window; 434 is paid with 100 from the card, 300 by
 // WeChat with its transaction number and 50 in cash, 16 handed back.
+void TestPayments::theDaysTakingsPerMethodAndAVoucherFoundAgain()
+{
+    QFETCH(QString, kind);
+    Venue v(kind);
+    const Database &db = v.t.db();
+    const auto settle = [&](const QString &payments, const QDateTime &when, bool free = false) {
+        Checkout::Settlement s = v.settlement();
+        s.member = Checkout::lookUp(db, u"8001"_s, u"1"_s);
+        s.payments = paymentsFrom(payments);
+        free ? Checkout::settleFree(db, s, when) : Checkout::settle(db, s, when);
+        openBill(db, u"A1"_s, u"A1"_s, when);
+        addFullLine(db, u"A1"_s, u"A1"_s, u"足疗"_s, u"217"_s, 1, 2, QString());
+    };
+    settle(u"会员卡 100; 微信 300 WX1; 现金 50"_s, Now);
+    settle(u"团购券 400 MT-2026-0042; 支付宝 34"_s, Now.addSecs(3600));
+    settle(u"微信 434"_s, Now.addSecs(7200), true);  // given away: no takings
+    settle(u"现金 434"_s, Now.addDays(1));           // another day
+    const Period day = Period::day(Now.date());
+    QStringList byMethod;
+    Money all;
+    for (const Turnover::MethodTakings &t : Turnover(db).takingsByMethod(day)) {
+        byMethod << t.method + u' ' + t.amount.toString();
+        all += t.amount;
+    }
+    // In the methods' order; cash is what stayed in the drawer (50 handed over, 16 back).
+    QCOMPARE(byMethod, (QStringList{u"现金 34"_s, u"会员卡 100"_s, u"微信 300"_s, u"支付宝 34"_s, u"团购券 400"_s}));
+    QCOMPARE(all, Turnover(db).total(day));
+
+    // The voucher's number finds its bill in the history, typed in part and as typed.
+    Cursor found = db.query(BillHistory::searchRecords(BillHistory::PaymentReference, u"2026-0042"_s));
+    QVERIFY(found.next());
+    QCOMPARE(found.text(u"结帐方式"_s), u"组合支付"_s);
+    QVERIFY(!found.next());
+    QVERIFY(!db.query(BillHistory::searchRecords(BillHistory::PaymentReference, u"MT_2026"_s)).next());
+}
+
 void TestPayments::theWindowPaysByCardWeChatAndCashWithChange()
 {
     Venue v(u"sqlite"_s);
