@@ -6,6 +6,7 @@
 //   --postgresql  also on the database VESK_BENCH_PG names (rows where it applies, no raw column)
 //   --runs N      runs of each quick action (default 15; the slow ones take fewer)
 #include "RawSqlite.h"
+#include "SilentPrompt.h"
 #include "db/DurableFile.h"
 #include "Venue.h"
 
@@ -52,26 +53,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QTextStream err(stderr);
-
-// A bench has nobody to answer a message box; what would have been shown is printed.
-class SilentPrompt : public Prompt
-{
-public:
-    void message(QWidget *, const QString &text, Icon, const QString &details) override
-    {
-        err << u"[message] "_s << text << Qt::endl;
-        if (!details.isEmpty())
-            err << details << Qt::endl;
-    }
-    bool confirm(QWidget *, const QString &, const QString &) override { return true; }
-    std::optional<QString> inputText(QWidget *, const QString &, const QString &, const QString &,
-                                     bool) override
-    {
-        return std::nullopt;
-    }
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-};
 
 struct Stats
 {

@@ -8,21 +8,30 @@
 //   --history-years N   on the venue with its history lengthened to N years (10, 20, ...)
 //   --plans    print EXPLAIN QUERY PLAN of every statement after the table
 #include "RawSqlite.h"
+#include "SilentPrompt.h"
 #include "Venue.h"
 
+#include "db/AsideRead.h"
 #include "db/ConnectionString.h"
 #include "db/DurableFile.h"
 #include "queries/BillHistory.h"
 #include "queries/Commissions.h"
 #include "queries/ItemCount.h"
 #include "queries/Turnover.h"
+#include "card/CardReader.h"
+#include "card/ReaderDevice.h"
+#include "queries/ItemCountUt.h"
+#include "session/RunState.h"
 #include "widgets/DataGrid.h"
+#include "widgets/PeriodPicker.h"
+#include "widgets/ScreenContext.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -70,7 +79,8 @@ QString cell(const Stats &s)
 }
 
 // One first run decides how many more: a statement over a second runs three times in all.
-Stats measure(int runs, const std::function<void()> &action)
+// afterwards, when given, runs untimed after each run.
+Stats measure(int runs, const std::function<void()> &action, const std::function<void()> &afterwards = {})
 {
     Stats s;
     for (int i = 0; i < runs; ++i) {
@@ -78,6 +88,8 @@ Stats measure(int runs, const std::function<void()> &action)
         t.start();
         action();
         s.ms.append(double(t.nsecsElapsed()) / 1e6);
+        if (afterwards)
+            afterwards();
         if (i == 0 && s.ms.first() > 1000)
             runs = std::min(runs, 3);
     }
@@ -164,18 +176,24 @@ Row statementRow(const QString &report, const QString &what, const QString &span
 // same first block in the grid's order.
 Row gridRow(const QString &report, const QString &what, const QString &span, const QString &target,
             const Database &db, RawSqlite &raw, const Statement &st, const QList<GridColumn> &columns,
-            bool footer, const QString &gridOrder, const QString &orderField, int runs)
+            bool footer, const QString &gridOrder, const QString &orderField, int runs, bool aside = false)
 {
     Row r{report, what, span, target, {}, {}, 0, {}};
     err << report << u": "_s << what << u", "_s << span << u" (grid)"_s << Qt::endl;
     DataGrid grid;
     grid.setDatabase(db);
     grid.setColumns(columns);
+    // As a report screen has it: the first rows come at once, the totals when they are read.
+    grid.setTotalsAside(aside);
     grid.setFooterVisible(footer);
-    r.vesk = measure(runs, [&] {
-        grid.setQuery(st, gridOrder);
-        r.rows = grid.totalCount();
-    });
+    r.vesk = measure(
+        runs,
+        [&] {
+            grid.setQuery(st, gridOrder);
+            r.rows = aside ? grid.loadedRowCount() : grid.totalCount();
+        },
+        // the totals read aside end before the next run
+        [&] { r.rows = aside ? grid.totalCount() : r.rows; });
     QStringList sums;
     if (footer) {
         for (const GridColumn &c : columns) {
@@ -353,6 +371,63 @@ int main(int argc, char *argv[])
         rows << gridRow(u"历史帐单信息查询"_s, u"顾客姓名 like %张%"_s, u"all time"_s, u"< 1 s"_s, db, raw,
                         BillHistory::searchRecords(u"顾客姓名"_s, u"张"_s), recordColumns, true, QString(),
                         u"id"_s, runs);
+
+        // The long lists as their screens open them: the first rows without waiting for the
+        // totals, which are read aside.
+        rows << gridRow(u"营业额查询"_s, u"settled bills: first rows, totals aside"_s, u"all time"_s, u"< 100 ms"_s,
+                        db, raw, Turnover::records(all), recordColumns, true, u"结帐时间"_s, u"结帐时间, id"_s, runs,
+                        true);
+        rows << gridRow(u"历史消费明细查询"_s, u"settled details: first rows, totals aside"_s, u"all time"_s,
+                        u"< 100 ms"_s, db, raw, BillHistory::details(all), detailColumns, true, u"消费时间"_s,
+                        u"消费时间, ID"_s, runs, true);
+        rows << gridRow(u"服务生提成明细"_s, u"every row: first rows, totals aside"_s, u"all time"_s, u"< 100 ms"_s,
+                        db, raw, Commissions::rows(), commissionColumns, true, QString(), u"id"_s, runs, true);
+        rows << gridRow(u"历史帐单信息查询"_s, u"every record: first rows, totals aside"_s, u"all time"_s,
+                        u"< 100 ms"_s, db, raw, BillHistory::records(), recordColumns, true, QString(), u"id"_s, runs,
+                        true);
+
+        // The screen itself: 营业项目统计 with the period picked, 统计 pressed, until it is
+        // painted (the period's items, their count, all time's items and the period's takings).
+        {
+            RunState run;
+            run.db = db;
+            run.CurrentOperator = Venue::operatorName();
+            run.permissions = Permissions::all();
+            SilentPrompt prompt;
+            const std::unique_ptr<ReaderDevice> device = makeReaderDevice(run.ini, QDir::tempPath());
+            CardReader reader(*device, prompt);
+            TItemCountFm screen(ScreenContext{db, SessionView(run), prompt, reader});
+            screen.show();
+            QApplication::processEvents();
+            for (const auto &[span, period] : {std::pair{u"one month"_s, month}, std::pair{u"all time"_s, all}}) {
+                Row r{u"营业项目统计"_s, u"统计 pressed, to the painted screen"_s, span, u"< 100 ms"_s, {}, {}, 1, {}};
+                err << r.report << u": "_s << r.what << u", "_s << span << Qt::endl;
+                screen.findChild<PeriodPicker *>(u"periodPicker"_s)->setPeriod(period);
+                auto *count = screen.findChild<QPushButton *>(u"countButton"_s);
+                r.vesk = measure(runs, [&] {
+                    count->click();
+                    QApplication::processEvents();
+                    screen.repaint();
+                });
+                rows << r;
+            }
+        }
+
+        // The same long statement on the thread that runs the windows and on a pool thread over
+        // its own connection (as a report's totals are read aside): whether the UI thread's
+        // vector state slows SQLite down.
+        {
+            Statement totals(u"select count(*), sum(消费金额), sum(消费单价) from ("_s);
+            totals.append(BillHistory::details(all)).sql(u") as t"_s);
+            Row here = statementRow(u"历史消费明细查询"_s, u"count and sums, on the UI thread"_s, u"all time"_s,
+                                    u"< 1 s"_s, db, raw, totals, runs);
+            rows << here;
+            Row aside{u"历史消费明细查询"_s, u"count and sums, read aside (own thread and connection)"_s,
+                      u"all time"_s, u"< 1 s"_s, {}, {}, 1, {}};
+            err << aside.report << u": "_s << aside.what << Qt::endl;
+            aside.vesk = measure(runs, [&] { AsideRead(db, totals).row(); });
+            rows << aside;
+        }
 
         out << u"## The report screens at venue scale"_s << Qt::endl << Qt::endl;
         out << u"Venue: "_s << QFileInfo(venue.path).fileName() << u" ("_s << years << u" years), last day "_s
