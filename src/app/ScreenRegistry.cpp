@@ -30,6 +30,7 @@
 #include "setup/SpStatusUt.h"
 #include "setup/XmUt.h"
 #include "setup/ZfFsUt.h"
+#include "members/GzDwUt.h"
 
 #include "widgets/Guard.h"
 #include "widgets/Prompt.h"
@@ -193,6 +194,8 @@ QList<ScreenEntry> buildEntries()
                opener<THYConsumeCXFm>()),
         screen(u"TChongZhiRecordFm"_s, std::nullopt, {menuItem(Member, u"actChongZhiRecord"_s, u"充值记录统计"_s)},
                opener<TChongZhiRecordFm>()),
+        screen(u"TGzDwFm"_s, Permission::Members, {menuItem(Member, u"actGzDw"_s, u"挂账单位管理"_s)},
+               opener<TGzDwFm>()),
 
         screen(u"TFwsGlFm"_s, Permission::Waiters, {menuItem(Waiter, u"actFwsGl"_s, u"服务生信息管理"_s)},
                opener<TFwsGlFm>()),

@@ -1,5 +1,7 @@
 #include "Checkout.h"
 
+#include "billing/Accounts.h"
+
 #include "billing/OpenBill.h"
 #include "data/TagState.h"
 #include "queries/Summaries.h"
@@ -222,6 +224,12 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
                                                             {u"营业员"_s, SqlValue::text(s.operatorName)},
                                                         }));
         }
+    }
+
+    // Bills on account go on their units' accounts, within each unit's limit.
+    for (const Payments::Payment &p : std::as_const(paidWith)) {
+        if (p.kind == Payments::Kind::OnAccount)
+            Accounts::charge(db, p.reference, p.amount, number, now, s.operatorName);
     }
 
     QList<Summaries::Sold> sold;

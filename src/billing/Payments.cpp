@@ -11,6 +11,12 @@ namespace Payments {
 namespace {
 
 const QString AmountField = u"金额"_s;
+const QString ReferenceField = u"参考号"_s;
+
+QString onAccountNeedsUnit()
+{
+    return u"挂账请在参考号中选择挂账单位!"_s;
+}
 
 struct KindWord
 {
@@ -76,7 +82,7 @@ std::optional<Kind> kindOf(const QString &text)
 
 bool takesReference(Kind kind)
 {
-    return kind == Kind::External || kind == Kind::Voucher;
+    return kind == Kind::External || kind == Kind::Voucher || kind == Kind::OnAccount;
 }
 
 QList<Method> methods(const Database &db, bool enabledOnly)
@@ -130,8 +136,8 @@ void checkAdd(Money due, const QList<Payment> &made, const Payment &next, bool m
     const Tally t = tally(due, made);
     if (t.remaining.isZero())
         throw Refusal(u"本单已付清,不需要再支付."_s, AmountField);
-    if (next.kind == Kind::OnAccount)
-        throw Refusal(u"挂账须在挂账单位管理中办理,组合支付中不能使用."_s, AmountField);
+    if (next.kind == Kind::OnAccount && next.reference.trimmed().isEmpty())
+        throw Refusal(onAccountNeedsUnit(), ReferenceField);
     if (next.kind != Kind::Cash && next.amount > t.remaining)
         throw Refusal(u"%1支付 %2 超过还需支付的 %3:只有现金可以多付找零."_s.arg(
                           next.method, next.amount.toString(), t.remaining.toString()),
@@ -152,8 +158,8 @@ void checkSettles(Money due, const QList<Payment> &payments)
     for (const Payment &p : payments) {
         if (p.amount <= Money() || !p.amount.isWithinLimit())
             throw Refusal(u"支付金额必须大于0!"_s, AmountField);
-        if (p.kind == Kind::OnAccount)
-            throw Refusal(u"挂账须在挂账单位管理中办理,组合支付中不能使用."_s, AmountField);
+        if (p.kind == Kind::OnAccount && p.reference.trimmed().isEmpty())
+            throw Refusal(onAccountNeedsUnit(), ReferenceField);
     }
     if (sumOf(payments, false) > due)
         throw Refusal(u"现金以外的支付合计 %1 超过应收 %2:只有现金可以多付找零."_s.arg(

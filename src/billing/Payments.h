@@ -29,7 +29,8 @@ enum class Kind
 // The word 支付方式.类别 holds: 现金, 会员卡, 外部, 券, 挂账.
 QString kindText(Kind kind);
 std::optional<Kind> kindOf(const QString &text);
-// External payments and vouchers are traced by a transaction or voucher number.
+// External payments and vouchers are traced by a transaction or voucher number; a bill on
+// account names its unit (挂账单位) there.
 bool takesReference(Kind kind);
 
 struct Method
@@ -67,8 +68,8 @@ Tally tally(Money due, const QList<Payment> &payments);
 
 // May the payment be added to those already made? Refused: nothing or less, nothing left to pay,
 // a method other than cash above what remains, a card payment without a member or above cardLimit (the
-// balance and the type's credit), a bill on account (company accounts are kept elsewhere). Refusals name
-// 金额.
+// balance and the type's credit), a bill on account without its unit (whose limit the checkout checks).
+// Refusals name 金额, or 参考号 for the unit.
 void checkAdd(Money due, const QList<Payment> &made, const Payment &next, bool memberKnown,
               std::optional<Money> cardLimit = std::nullopt);
 

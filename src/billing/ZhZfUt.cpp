@@ -1,9 +1,12 @@
 #include "ZhZfUt.h"
 
+#include "billing/Accounts.h"
+
 #include "widgets/Guard.h"
 #include "widgets/Prompt.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -116,11 +119,12 @@ TZhZfFm::TZhZfFm(const ScreenContext &ctx, Money due, const std::optional<Checko
     layout->addLayout(buttons);
 
     guard(m_ctx.prompt, this, [this] {
-        // A bill on account names a company, which this window does not ask for.
-        for (const Payments::Method &m : Payments::methods(m_ctx.db)) {
-            if (m.kind != Payments::Kind::OnAccount)
-                m_methods.append(m);
-        }
+        m_methods = Payments::methods(m_ctx.db);
+        // A bill on account names its company in the reference box, picked from the units.
+        auto *units = new QCompleter(Accounts::unitNames(m_ctx.db), m_referenceEdit);
+        units->setCaseSensitivity(Qt::CaseInsensitive);
+        units->setFilterMode(Qt::MatchContains);
+        m_unitCompleter = units;
         if (m_member)
             m_cardLimit = Checkout::cardLimit(m_ctx.db, m_member->id);
     });
@@ -143,7 +147,10 @@ void TZhZfFm::methodChosen()
 {
     const int i = m_methodBox->currentIndex();
     const bool reference = i >= 0 && Payments::takesReference(m_methods.at(i).kind);
+    const bool onAccount = i >= 0 && m_methods.at(i).kind == Payments::Kind::OnAccount;
     m_referenceEdit->setEnabled(reference);
+    m_referenceEdit->setPlaceholderText(onAccount ? u"挂账单位"_s : u"交易号/券号"_s);
+    m_referenceEdit->setCompleter(onAccount ? m_unitCompleter : nullptr);
     if (!reference)
         m_referenceEdit->clear();
     m_amountEdit->setFocus();

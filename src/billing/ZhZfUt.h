@@ -11,6 +11,7 @@
 #include <optional>
 
 class QComboBox;
+class QCompleter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,5 +50,6 @@ private:
     QComboBox *m_methodBox = nullptr;
     QLineEdit *m_amountEdit = nullptr;
     QLineEdit *m_referenceEdit = nullptr;
+    QCompleter *m_unitCompleter = nullptr; // the units, while 挂账 is the method
     QTableWidget *m_table = nullptr;
 };

@@ -87,7 +87,14 @@ QList<Step> buildSteps()
     }
     for (const QString &table : Summaries::monthly())
         toVersion4.changes.append(Change::rebuild(table));
-    return {toVersion2, toVersion3, toVersion4};
+
+    // Company accounts: the units and their ledger.
+    Step toVersion5{5, {Change::addTable(u"挂账单位"_s), Change::addTable(u"挂账记录"_s)}};
+    for (const IndexDef &index : Schema::indexes()) {
+        if (index.since == 5)
+            toVersion5.changes.append(Change::addIndex(index.name));
+    }
+    return {toVersion2, toVersion3, toVersion4, toVersion5};
 }
 
 bool hasTable(const Database &db, const QString &table)

@@ -278,6 +278,28 @@ QList<TableDef> buildTables()
          4},
         {u"提成月汇总"_s, {{u"月份"_s, K::Date}, {u"编号"_s, K::Text}, {u"提成金额"_s, K::Money}}, 4},
         {u"营业月汇总"_s, {{u"月份"_s, K::Date}, {u"实收金额"_s, K::Money}}, 4},
+        // Companies whose guests sign for their bills (挂账): the credit limit, what the unit owes,
+        // and its ledger, one row per bill put on its account (挂账) or repayment (还款, by a
+        // method). A unit without a limit takes nothing on account.
+        {u"挂账单位"_s,
+         {{u"id"_s, K::RowNumber, 5},
+          ColumnDef{u"名称"_s, K::Text, 5, {}, true},
+          {u"联系人"_s, K::Text, 5},
+          {u"联系电话"_s, K::Text, 5},
+          {u"挂账额度"_s, K::Money, 5},
+          {u"欠款"_s, K::Money, 5},
+          {u"备注"_s, K::Text, 5}},
+         5},
+        {u"挂账记录"_s,
+         {{u"id"_s, K::RowNumber, 5},
+          {u"单位"_s, K::Text, 5},
+          {u"类别"_s, K::Text, 5},
+          {u"单据号"_s, K::Text, 5},
+          {u"金额"_s, K::Money, 5},
+          {u"支付方式"_s, K::Text, 5},
+          {u"记录时间"_s, K::DateTime, 5},
+          {u"营业员"_s, K::Text, 5}},
+         5},
     };
 }
 
@@ -344,6 +366,7 @@ QList<IndexDef> buildIndexes()
         since(4, ix(u"ix_t26_2", u"项目月汇总", {u"月份"_s, u"消费项目"_s, u"消费数量"_s, u"消费金额"_s})),
         since(4, unique(ix(u"ix_t27_1", u"提成月汇总", {u"月份"_s, u"编号"_s}))),
         since(4, unique(ix(u"ix_t28_1", u"营业月汇总", {u"月份"_s}))),
+        since(5, ix(u"ix_t30_1", u"挂账记录", {u"单位"_s, u"记录时间"_s})),
     };
 }
 

@@ -210,8 +210,9 @@ void DataGrid::setFooterVisible(bool visible)
 
 void DataGrid::setTotalsAside(bool aside)
 {
-    // Long enough for the totals of a day or a month to come with the rows.
-    pager().setTotalsAside(aside ? 150 : -1);
+    // Long enough for the totals of a day or a month to come with the rows, short enough that a
+    // list over years shows its first rows without waiting for them.
+    pager().setTotalsAside(aside ? 50 : -1);
     if (!m_totalsPoll) {
         m_totalsPoll = new QTimer(this);
         m_totalsPoll->setInterval(50);

@@ -306,7 +306,7 @@ void TestMainWindow::eachPermissionDisablesExactlyItsEntries_data()
     row(Permission::AddConsumption, {u"toolAddConsume"_s, u"popAddConsume"_s});
     row(Permission::OpenBill, {u"toolOpenBill"_s, u"popOpenBill"_s});
     row(Permission::Queries, {u"menuQuery"_s});
-    row(Permission::Members, {u"toolMember"_s, u"actMember"_s, u"actMemberType"_s});
+    row(Permission::Members, {u"toolMember"_s, u"actMember"_s, u"actMemberType"_s, u"actGzDw"_s});
     row(Permission::DataClear, {u"actDataClear"_s});
     row(Permission::AdminSettings, {u"actAdmin"_s, u"actSetData"_s, u"actZfFs"_s, u"actSysInfo"_s});
     row(Permission::MemberEnrol, {});

@@ -1,6 +1,7 @@
 // Settling bills, without windows: amounts, rates, members, group bills, commission,
 // free bills, bill numbers, and that a settlement happens whole or not at all, also
 // with two counters at once and with a process killed half way.
+#include "billing/Accounts.h"
 #include "billing/Checkout.h"
 #include "billing/Consumption.h"
 #include "db/Transaction.h"
@@ -98,6 +99,8 @@ private slots:
     void theReportsSummariesStayTheHistorysSums();
     void twoCountersAtOnceNeverShareANumberLoseAPaymentOrOverdraw_data() { TestDatabase::addKindRows(); }
     void twoCountersAtOnceNeverShareANumberLoseAPaymentOrOverdraw();
+    void twoCountersNeverTakeACompanyBeyondItsLimit_data() { TestDatabase::addKindRows(); }
+    void twoCountersNeverTakeACompanyBeyondItsLimit();
     void killedSettlementIsWholeOrNothing_data() { TestDatabase::addKindRows(); }
     void killedSettlementIsWholeOrNothing();
 };
@@ -730,6 +733,57 @@ void TestCheckout::twoCountersAtOnceNeverShareANumberLoseAPaymentOrOverdraw()
     QCOMPARE(money(db, u"select sum(金额) from 结帐支付"_s), money(db, u"select sum(实收金额) from 结帐管理"_s));
     QCOMPARE(number(db, u"select 当前积分 from 会员管理"_s), 12 * settled);
     QCOMPARE(number(db, u"select count(*) from 手牌消费"_s), 2 * Rounds - settled); // the unpaid bills stay open
+}
+
+// Two counters put bills of 12.34 on one company's account at once: it reaches its limit of 300
+// (24 bills) and never passes it; every bill on account is a row of its ledger.
+void TestCheckout::twoCountersNeverTakeACompanyBeyondItsLimit()
+{
+    QFETCH(QString, kind);
+    TestDatabase t(kind);
+    const Database &db = t.db();
+    constexpr int Rounds = 20;
+    Accounts::UnitTable(db).add({{u"名称"_s, SqlValue::text(u"东方公司"_s)},
+                                 {u"挂账额度"_s, SqlValue::money(Money::fromUnits(300))}});
+    for (int i = 0; i < Rounds; ++i) {
+        for (const QString &counter : {u"L"_s, u"R"_s}) {
+            const QString tag = counter + QString::number(i);
+            occupy(db, tag, tag);
+            addFullLine(db, tag, tag, u"足疗"_s, u"12.34"_s, 1, 1, QString());
+        }
+    }
+    std::atomic<int> failures = 0;
+    std::atomic<int> refused = 0;
+    const auto counter = [&](const QString &side) {
+        const QString name = u"counter-"_s + side;
+        {
+            const Database own = Database::open(t.connectionString(), t.baseDir(), name);
+            for (int i = 0; i < Rounds; ++i) {
+                try {
+                    Checkout::Settlement s = settlementFor(own, side + QString::number(i));
+                    s.payments = {{u"挂账"_s, Payments::Kind::OnAccount, s.received, u"东方公司"_s}};
+                    Checkout::settle(own, s, Now);
+                } catch (const Refusal &) {
+                    ++refused;
+                } catch (const DbError &e) {
+                    qWarning("%s", e.what());
+                    ++failures;
+                }
+            }
+        }
+        Database::remove(name);
+    };
+    std::thread left(counter, u"L"_s);
+    std::thread right(counter, u"R"_s);
+    left.join();
+    right.join();
+    QCOMPARE(failures.load(), 0);
+    const qint64 settled = number(db, u"select count(*) from 结帐管理"_s);
+    QCOMPARE(settled, 24);
+    QCOMPARE(refused.load(), 2 * Rounds - 24);
+    QCOMPARE(money(db, u"select 欠款 from 挂账单位"_s), *Money::parse(u"296.16"));
+    QCOMPARE(money(db, u"select sum(金额) from 挂账记录 where 类别 = '挂账'"_s), *Money::parse(u"296.16"));
+    QCOMPARE(number(db, u"select count(distinct 单据号) from 挂账记录"_s), settled);
 }
 
 void TestCheckout::killedSettlementIsWholeOrNothing()

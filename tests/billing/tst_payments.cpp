@@ -2,6 +2,7 @@
 // rows it writes and the summary 结帐管理 keeps, the refusals, and the 组合支付 window reached from
 // the checkout screen.
 #include "app/Board.h"
+#include "billing/Accounts.h"
 #include "billing/CheckOutUt.h"
 #include "billing/Checkout.h"
 #include "billing/OpenBill.h"
@@ -77,6 +78,9 @@ struct Venue
         openBill(db, u"A1"_s, u"A1"_s, QDateTime(QDate(2026, 12, 9), QTime(10, 0, 0)));
         addFullLine(db, u"A1"_s, u"A1"_s, u"足疗"_s, u"198"_s, 1, 2, QString());
         addFullLine(db, u"A1"_s, u"A1"_s, u"茶水"_s, u"38"_s, 1, 1, QString());
+        for (const auto &[unit, limit] : {std::pair{u"东方公司"_s, 1000}, std::pair{u"西方公司"_s, 300}})
+            Accounts::UnitTable(db).add(
+                {{u"名称"_s, SqlValue::text(unit)}, {u"挂账额度"_s, SqlValue::money(Money::fromUnits(limit))}});
     }
     Checkout::Settlement settlement() const { return settlementFor(t.db(), u"A1"_s); }
     TestDatabase t;
@@ -99,6 +103,8 @@ private slots:
     void depositsPayFirstAndAreHandedBack();
     void theDaysTakingsPerMethodAndAVoucherFoundAgain_data() { TestDatabase::addKindRows(); }
     void theDaysTakingsPerMethodAndAVoucherFoundAgain();
+    void aCompanyRepaysWhatItOwesByAMethod_data() { TestDatabase::addKindRows(); }
+    void aCompanyRepaysWhatItOwesByAMethod();
     void theWindowPaysByCardWeChatAndCashWithChange();
     void anotherSingleMethodIsOneClick();
 };
@@ -124,7 +130,8 @@ void TestPayments::aPaymentIsAddedOnlyWithinWhatRemains_data()
     QTest::newRow("card up to its limit") << u"会员卡 60"_s << u"会员卡 40"_s << true << none;
     QTest::newRow("card beyond its limit")
         << u"会员卡 60"_s << u"会员卡 40.01"_s << true << u"卡内余额不足"_s;
-    QTest::newRow("on account") << none << u"挂账 100"_s << false << u"挂账须在挂账单位管理中办理"_s;
+    QTest::newRow("on account of a unit") << u"现金 34"_s << u"挂账 400 东方公司"_s << false << none;
+    QTest::newRow("on account without its unit") << none << u"挂账 100"_s << false << u"挂账请在参考号中选择挂账单位"_s;
 }
 
 void TestPayments::aPaymentIsAddedOnlyWithinWhatRemains()
@@ -138,7 +145,8 @@ void TestPayments::aPaymentIsAddedOnlyWithinWhatRemains()
         Payments::checkAdd(m("434"), paymentsFrom(made), paymentsFrom(next).first(), member, m("100"));
     } catch (const Refusal &r) {
         said = r.text();
-        QCOMPARE(r.field(), u"金额"_s);
+        // The box to put right: the unit's for a bill on account without one, else the amount.
+        QCOMPARE(r.field(), said.startsWith(u"挂账请"_s) ? u"参考号"_s : u"金额"_s);
     }
     if (refused.isEmpty())
         QCOMPARE(said, QString());
@@ -179,6 +187,16 @@ void TestPayments::paymentsSettleTheBillExactlyOrNothingIsWritten_data()
         QTest::addRow("%s: other than cash above the bill", k.constData())
             << kind << u"微信 300; 支付宝 135"_s << false << u"现金以外的支付合计 435 超过应收 434"_s
             << QStringList{} << u"100"_s;
+        QTest::addRow("%s: on account within the limit", k.constData())
+            << kind << u"挂账 400 东方公司; 现金 34"_s << false << u"组合支付"_s
+            << QStringList{u"挂账 400 0 东方公司"_s, u"现金 34 0"_s} << u"100"_s;
+        QTest::addRow("%s: on account beyond the limit", k.constData())
+            << kind << u"挂账 400 西方公司; 现金 34"_s << false
+            << u"挂账单位\"西方公司\"挂账额度 300,已欠 0,本单挂账 400 将超过额度"_s << QStringList{} << u"100"_s;
+        QTest::addRow("%s: on account without a unit", k.constData())
+            << kind << u"挂账 434"_s << false << u"挂账请在参考号中选择挂账单位"_s << QStringList{} << u"100"_s;
+        QTest::addRow("%s: on account of an unknown unit", k.constData())
+            << kind << u"挂账 434 南方公司"_s << false << u"没有挂账单位\"南方公司\""_s << QStringList{} << u"100"_s;
         QTest::addRow("%s: card above its balance", k.constData())
             << kind << u"会员卡 100.01; 现金 333.99"_s << false << u"卡内余额不足"_s << QStringList{}
             << u"100"_s;
@@ -210,6 +228,7 @@ void TestPayments::paymentsSettleTheBillExactlyOrNothingIsWritten()
         QCOMPARE(count(db, u"结帐管理"_s), 0);
         QCOMPARE(count(db, u"结帐支付"_s), 0);
         QCOMPARE(count(db, u"手牌消费"_s), 2);
+        QCOMPARE(count(db, Accounts::Ledger), 0);
     } else {
         QCOMPARE(refused, QString());
         QCOMPARE(db.scalar(Statement(u"select 结帐方式 from 结帐管理"_s)).toString(), summary);
@@ -398,6 +417,44 @@ void TestPayments::theDaysTakingsPerMethodAndAVoucherFoundAgain()
     QCOMPARE(found.text(u"结帐方式"_s), u"组合支付"_s);
     QVERIFY(!found.next());
     QVERIFY(!db.query(BillHistory::searchRecords(BillHistory::PaymentReference, u"MT_2026"_s)).next());
+}
+
+void TestPayments::aCompanyRepaysWhatItOwesByAMethod()
+{
+    QFETCH(QString, kind);
+    Venue v(kind);
+    const Database &db = v.t.db();
+    Checkout::Settlement s = v.settlement();
+    s.payments = paymentsFrom(u"挂账 434 东方公司"_s);
+    Checkout::settle(db, s, Now);
+    const auto owed = [&] {
+        return db.moneyFrom(db.scalar(Statement(u"select 欠款 from 挂账单位 where 名称 = '东方公司'"_s))).toString();
+    };
+    QCOMPARE(owed(), u"434"_s);
+    const auto refusal = [&](const std::function<void()> &action) {
+        try {
+            action();
+        } catch (const Refusal &r) {
+            return r.text();
+        }
+        return QString();
+    };
+    QCOMPARE(refusal([&] { Accounts::repay(db, u"东方公司"_s, m("434.01"), u"现金"_s, Now, u"收银员甲"_s); }),
+             u"还款 434.01 超过欠款 434!"_s);
+    QCOMPARE(refusal([&] { Accounts::repay(db, u"东方公司"_s, Money(), u"现金"_s, Now, u"收银员甲"_s); }),
+             u"还款金额必须大于0!"_s);
+    Accounts::repay(db, u"东方公司"_s, m("234"), u"微信"_s, Now.addSecs(60), u"收银员甲"_s);
+    QCOMPARE(owed(), u"200"_s);
+
+    // A unit that owes is kept; renamed, its ledger follows it.
+    const qint64 row = db.scalar(Statement(u"select id from 挂账单位 where 名称 = '东方公司'"_s)).toLongLong();
+    QCOMPARE(refusal([&] { Accounts::UnitTable(db).remove(row); }), u"挂账单位\"东方公司\"还欠 200,不能删除!"_s);
+    Accounts::UnitTable(db).change(row, {{u"名称"_s, SqlValue::text(u"东方集团"_s)}});
+    QStringList ledger;
+    Cursor c = db.query(Accounts::statement(u"东方集团"_s, Period::day(Now.date())));
+    while (c.next())
+        ledger << u"%1 %2 %3"_s.arg(c.text(u"类别"_s), c.money(u"金额"_s).toString(), c.text(u"支付方式"_s)).trimmed();
+    QCOMPARE(ledger, (QStringList{u"挂账 434"_s, u"还款 234 微信"_s}));
 }
 
 void TestPayments::theWindowPaysByCardWeChatAndCashWithChange()
