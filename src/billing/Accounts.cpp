@@ -142,6 +142,28 @@ Statement statement(const QString &unit, const Period &period)
     return period.appendBounds(st, u"记录时间"_s).sql(u" order by 记录时间, id"_s);
 }
 
+Totals totals(const Database &db, const QString &unit, const Period &period)
+{
+    Totals t;
+    Statement st(u"select 类别, sum(金额) as 合计 from 挂账记录 where 单位 = "_s);
+    st.text(unit).sql(u" and "_s);
+    period.appendBounds(st, u"记录时间"_s).sql(u" group by 类别"_s);
+    {
+        Cursor c = db.query(st);
+        while (c.next())
+            (c.text(u"类别"_s) == Charged ? t.charged : t.repaid) += c.money(u"合计"_s);
+    }
+    const QVariant owed = db.scalar(Statement(u"select 欠款 from 挂账单位 where 名称 = "_s).text(unit));
+    t.owedNow = owed.isValid() && !owed.isNull() ? db.moneyFrom(owed) : Money();
+    return t;
+}
+
+QString totalsText(const Totals &totals)
+{
+    return u"挂账合计: %1    还款合计: %2    当前欠款: %3"_s.arg(totals.charged.toString(), totals.repaid.toString(),
+                                                            totals.owedNow.toString());
+}
+
 UnitTable::UnitTable(const Database &db) : m_db(db) {}
 
 Statement UnitTable::listQuery()

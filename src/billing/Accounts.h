@@ -39,6 +39,16 @@ void repay(const Database &db, const QString &unit, Money amount, const QString 
 
 // The unit's ledger over the period: its bills and repayments in time order.
 Statement statement(const QString &unit, const Period &period);
+// What the ledger says for the period, and what the unit owes now.
+struct Totals
+{
+    Money charged;
+    Money repaid;
+    Money owedNow;
+};
+Totals totals(const Database &db, const QString &unit, const Period &period);
+// "挂账合计 …  还款合计 …  当前欠款 …", as the statement and its window show it.
+QString totalsText(const Totals &totals);
 
 // The list screen's rules (挂账单位管理). What a unit owes changes only by bills and repayments.
 class UnitTable

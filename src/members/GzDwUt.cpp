@@ -3,6 +3,8 @@
 #include "billing/Payments.h"
 #include "db/Refusal.h"
 #include "widgets/Guard.h"
+#include "widgets/PeriodPicker.h"
+#include "widgets/PrintRows.h"
 #include "widgets/Prompt.h"
 #include "widgets/RecordForm.h"
 
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +41,8 @@ ListSpec TGzDwFm::declaration()
         .nameField = u"名称"_s,
         .editor = &TGzDwEditFm::edit,
         .deleteRule = [](const ScreenContext &ctx, qint64 row) { Accounts::UnitTable(ctx.db).remove(row); },
-        .extras = {{u"actRepay"_s, u"挂账还款"_s, &TGzHkFm::repay}},
+        .extras = {{u"actRepay"_s, u"挂账还款"_s, &TGzHkFm::repay},
+                   {u"actStatement"_s, u"对帐单"_s, &TGzDzdFm::view}},
     };
 }
 
@@ -167,4 +171,92 @@ bool TGzHkFm::repay(const ScreenContext &ctx, QWidget *parent, qint64 unitRow)
 {
     TGzHkFm dialog(ctx, unitRow, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+TGzDzdFm::TGzDzdFm(const ScreenContext &ctx, qint64 unitRow, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(u"TGzDzdFm"_s);
+    resize(760, 520);
+    guard(m_ctx.prompt, this, [&] {
+        m_unit = m_ctx.db.scalar(Statement(u"select 名称 from 挂账单位 where id = "_s).integer(unitRow)).toString();
+    });
+    setWindowTitle(u"对帐单 - "_s + m_unit);
+    m_period = new PeriodPicker(this);
+    m_period->setObjectName(u"periodPicker"_s);
+    // The month so far: a company settles its account monthly.
+    const QDate today = QDate::currentDate();
+    m_period->setPeriod(Period(QDate(today.year(), today.month(), 1), today));
+    auto *search = new QPushButton(u"查询"_s, this);
+    search->setObjectName(u"searchButton"_s);
+    auto *printButton = new QPushButton(u"打印"_s, this);
+    printButton->setObjectName(u"printButton"_s);
+    printButton->setAutoDefault(false);
+    auto *exit = new QPushButton(u"退出"_s, this);
+    exit->setObjectName(u"exitButton"_s);
+    exit->setAutoDefault(false);
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(u"ledgerGrid"_s);
+    m_grid->setAccessibleName(u"挂账记录"_s);
+    m_grid->setDatabase(m_ctx.db);
+    m_grid->setColumns(GridColumns(Accounts::Ledger)
+                           .rowNumber()
+                           .add(u"记录时间"_s, 150)
+                           .add(u"类别"_s, 60)
+                           .add(u"单据号"_s, 90)
+                           .add(u"金额"_s, 90)
+                           .add(u"支付方式"_s, 80)
+                           .add(u"营业员"_s, 90));
+    m_totals = new QLabel(this);
+    m_totals->setObjectName(u"totalsValue"_s);
+    m_totals->setAccessibleName(u"合计"_s);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_period);
+    top->addWidget(search);
+    top->addWidget(printButton);
+    top->addWidget(exit);
+    top->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_totals);
+    connect(search, &QPushButton::clicked, this, &TGzDzdFm::query);
+    connect(printButton, &QPushButton::clicked, this, &TGzDzdFm::print);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    guard(m_ctx.prompt, m_grid);
+    query();
+}
+
+void TGzDzdFm::query()
+{
+    guard(m_ctx.prompt, this, [this] {
+        const Period period = m_period->period();
+        m_grid->setQuery(Accounts::statement(m_unit, period), u"记录时间"_s);
+        m_totals->setText(Accounts::totalsText(Accounts::totals(m_ctx.db, m_unit, period)));
+        m_listed = period;
+    });
+}
+
+void TGzDzdFm::print()
+{
+    guard(m_ctx.prompt, this, [this] {
+        if (!m_listed)
+            return;
+        const QString heading = m_unit + u"  "_s + m_listed->first().toString(u"yyyy-MM-dd"_s) + u" 至 "_s +
+                                m_listed->last().toString(u"yyyy-MM-dd"_s);
+        const QString totals = m_totals->text();
+        printRows(this, m_ctx.prompt, u":/report_templates/account_statement.json"_s, *m_grid, Accounts::Ledger,
+                  [&](const QString &object, QString &text) {
+                      if (object == u"Period"_s)
+                          text = heading;
+                      else if (object == u"Totals"_s)
+                          text = totals;
+                  });
+    });
+}
+
+bool TGzDzdFm::view(const ScreenContext &ctx, QWidget *parent, qint64 unitRow)
+{
+    TGzDzdFm window(ctx, unitRow, parent);
+    window.exec();
+    return false;
 }

@@ -11,6 +11,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class PeriodPicker;
 class RecordForm;
 
 class TGzDwFm : public ListScreen
@@ -60,4 +61,27 @@ private:
     QLabel *m_owedLabel = nullptr;
     QLineEdit *m_amountEdit = nullptr;
     QComboBox *m_methodBox = nullptr;
+};
+
+// "对帐单": the unit's bills and repayments over a period, their totals and what it owes now;
+// "打印" prints the statement for the company.
+class TGzDzdFm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TGzDzdFm(const ScreenContext &ctx, qint64 unitRow, QWidget *parent = nullptr);
+
+    static bool view(const ScreenContext &ctx, QWidget *parent, qint64 unitRow);
+
+private:
+    void query();
+    void print();
+
+    ScreenContext m_ctx;
+    QString m_unit;
+    std::optional<Period> m_listed; // the days the grid shows
+    PeriodPicker *m_period = nullptr;
+    DataGrid *m_grid = nullptr;
+    QLabel *m_totals = nullptr;
 };

@@ -5,7 +5,10 @@
 #include "app/MainUt.h"
 #include "billing/Checkout.h"
 #include "card/CardReader.h"
+#include "billing/Accounts.h"
+#include "db/Transaction.h"
 #include "members/AddMemberUt.h"
+#include "members/GzDwUt.h"
 #include "members/ChongZhiRecordUt.h"
 #include "members/ChongZhiUt.h"
 #include "members/EditMemberUt.h"
@@ -119,6 +122,7 @@ private slots:
     void theEditorRefusesAnotherMembersCard_data() { TestDatabase::addKindRows(); }
     void theEditorRefusesAnotherMembersCard();
     void theRechargeScreenTakesWholeAmountsAndTheSign();
+    void aCompanyRepaysAndItsStatementPrints();
     void theRecordsSumWhatTheyShowAndPrint_data() { TestDatabase::addKindRows(); }
     void theRecordsSumWhatTheyShowAndPrint();
     void thePasswordScreenSaysWhatWentWrong();
@@ -510,4 +514,48 @@ void TestMemberScreens::theDialogsOfTheRegisterNameEveryBox()
 }
 
 QTEST_MAIN(TestMemberScreens)
+// A company with a bill of 434 on account repays 234 by WeChat from its list; the statement of
+// the month shows and prints both, their totals and what it still owes.
+void TestMemberScreens::aCompanyRepaysAndItsStatementPrints()
+{
+    Rig r(u"sqlite"_s);
+    const Database &db = r.db();
+    Accounts::UnitTable(db).add({{u"名称"_s, SqlValue::text(u"东方公司"_s)},
+                                 {u"挂账额度"_s, SqlValue::money(Money::fromUnits(1000))}});
+    {
+        Transaction tx(db);
+        Accounts::charge(db, u"东方公司"_s, Money::fromUnits(434), u"17"_s, QDateTime::currentDateTime().addSecs(-60),
+                         u"收银员甲"_s);
+        tx.commit();
+    }
+    TGzDwFm list(r.ctx());
+    list.show();
+    QVERIFY(selectRow(list.grid(), u"名称"_s, u"东方公司"_s));
+    {
+        ModalCloser repaying([&](QDialog *d) {
+            if (d->objectName() != u"TGzHkFm"_s)
+                return;
+            QCOMPARE(Fixtures::childNamed<QLabel>(d, u"LabelOwed"_s)->text(), u"434"_s);
+            Fixtures::childNamed<QLineEdit>(d, u"EditAmount"_s)->setText(u"234"_s);
+            Fixtures::childNamed<QComboBox>(d, u"MethodBox"_s)->setCurrentText(u"微信"_s);
+            QTest::mouseClick(Fixtures::childNamed<QPushButton>(d, u"ButtonOk"_s), Qt::LeftButton);
+        });
+        act(&list, u"actRepay"_s);
+        QCOMPARE(repaying.captions, QStringList{u"挂账还款"_s});
+    }
+    QCOMPARE(db.moneyFrom(db.scalar(Statement(u"select 欠款 from 挂账单位"_s))), Money::fromUnits(200));
+    QVERIFY(selectRow(list.grid(), u"名称"_s, u"东方公司"_s));
+    QCOMPARE(list.grid().displayText(list.grid().currentRow(), u"欠款"_s), u"200"_s);
+
+    TGzDzdFm statement(r.ctx(), list.currentRowNumber().value());
+    statement.show();
+    QCOMPARE(Fixtures::childNamed<QLabel>(&statement, u"totalsValue"_s)->text(),
+             u"挂账合计: 434    还款合计: 234    当前欠款: 200"_s);
+    const QStringList lines = printed([&] { click(&statement, u"打印"_s); }, r.prompt);
+    QVERIFY2(lines.size() >= 4 && lines.at(0).startsWith(u"挂账对帐单东方公司"_s), qPrintable(lines.join(u'\n')));
+    QVERIFY2(lines.join(u'\n').contains(u"挂账17434"_s) && lines.join(u'\n').contains(u"还款234微信"_s) &&
+                 lines.join(u'\n').contains(u"挂账合计:434还款合计:234当前欠款:200"_s),
+             qPrintable(lines.join(u'\n')));
+}
+
 #include "tst_member_screens.moc"
