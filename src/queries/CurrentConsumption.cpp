@@ -45,3 +45,10 @@ bool CurrentConsumption::hasLines(By by, const QString &tag) const
 {
     return m_db.scalar(chosen(u"select count(*)"_s, by, tag)).toLongLong() > 0;
 }
+
+Money CurrentConsumption::depositsHeld() const
+{
+    const QVariant stored =
+        m_db.scalar(Statement(u"select sum(押金金额) from 手牌开单 where 手牌号码 = 主手牌号"_s));
+    return stored.isValid() && !stored.isNull() ? m_db.moneyFrom(stored) : Money();
+}

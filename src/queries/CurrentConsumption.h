@@ -27,6 +27,8 @@ public:
     static Statement lines(By by, const QString &tag);
     // sum(合计) of those lines; zero when there are none. Throws DbError.
     Money total(By by, const QString &tag) const;
+    // The deposits the open bills hold: each bill's, held by its master tag, once. Throws DbError.
+    Money depositsHeld() const;
     // Whether there is any such line. Throws DbError.
     bool hasLines(By by, const QString &tag) const;
 

@@ -42,8 +42,12 @@ void TXfCxFm::load()
 {
     m_ui->tagList->clear();
     m_ui->searchEdit->clear();
+    setValueText(m_ui->depositValue, {});
     QStringList tags;
-    if (!guard(m_ctx.prompt, this, [&] { tags = m_rules.occupiedTags(); }))
+    if (!guard(m_ctx.prompt, this, [&] {
+            tags = m_rules.occupiedTags();
+            setValueText(m_ui->depositValue, m_rules.depositsHeld().toString());
+        }))
         return;
     if (tags.isEmpty()) {
         m_ctx.prompt.message(this, u"没有正在消费的手牌!"_s);

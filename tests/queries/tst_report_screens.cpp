@@ -393,8 +393,13 @@ void TestReportScreens::currentConsumptionShowsAGroupByItsMasterTag()
     addLine(db, u"A1"_s, u"A1"_s, u"浴资"_s, u"38"_s);
     addLine(db, u"A2"_s, u"A1"_s, u"浴资"_s, u"38"_s);
     addLine(db, u"A2"_s, u"A1"_s, u"可乐"_s, u"8.5"_s);
+    // The group's deposit is held once, by its master tag, whatever the other tags' bills repeat.
+    const QDateTime arrival = QDateTime::currentDateTime().addSecs(-3600);
+    openBill(db, u"A1"_s, u"A1"_s, arrival, u"100"_s);
+    openBill(db, u"A2"_s, u"A1"_s, arrival, u"100"_s);
     TXfCxFm screen(rig.context);
     screen.show();
+    QCOMPARE(label(&screen, u"depositValue"_s), u"100"_s);
     auto *tags = child<QListWidget>(&screen, u"tagList"_s);
     auto *grid = child<DataGrid>(&screen, u"lineGrid"_s);
     const auto shown = [&] {
