@@ -441,11 +441,14 @@ ResultPager::Totals ResultPager::readTotals() const
 }
 
 // "select <every column> from (<base>) as t", to which a where clause, the order and the page go.
-Statement ResultPager::select() const
+Statement ResultPager::select(bool withCount) const
 {
     QStringList names;
     for (int i = 0; i < m_columns.size(); ++i)
         names.append(quotedName(i));
+    // The count of the whole result beside each row, from the same reading of it.
+    if (withCount)
+        names.append(u"count(*) over ()"_s);
     return Statement(u"select "_s + names.join(u", "_s) + u" from ("_s).append(m_base).sql(u") as t"_s);
 }
 
@@ -468,19 +471,24 @@ QString ResultPager::orderClause(Qt::SortOrder order) const
 // The rows of the result that satisfy `where` (over the result's columns, with a '?' for each
 // key), in that order, from the offset on.
 QList<QVariantList> ResultPager::readRows(const QString &where, const QVariantList &keys, Qt::SortOrder order,
-                                          int count, qint64 offset) const
+                                          int count, qint64 offset, std::optional<qint64> *resultCount) const
 {
     if (m_columns.isEmpty())
         return {};
-    Statement statement = select();
+    Statement statement = select(resultCount != nullptr);
     if (!where.isEmpty())
         statement.sql(u" where "_s + where);
     statement.sql(orderClause(order) + m_db.dialect().page(offset, count));
     Cursor cursor = m_db.query(statement, keys);
     const int columns = int(m_columns.size());
     QList<QVariantList> rows;
-    while (cursor.next())
+    while (cursor.next()) {
+        if (resultCount && rows.isEmpty())
+            *resultCount = cursor.raw(columns).toLongLong();
         rows.append(rowOf(cursor, columns));
+    }
+    if (resultCount && rows.isEmpty() && offset == 0)
+        *resultCount = 0;
     return rows;
 }
 
@@ -539,7 +547,9 @@ ResultPager::Window ResultPager::firstWindow(int rowsWanted) const
 {
     const int blocks = std::max(1, (rowsWanted + BlockSize - 1) / BlockSize);
     Window window;
-    window.rows = readRows({}, {}, m_sortOrder, blocks * BlockSize);
+    // Without a row number the result is grouped, say: its count costs a second grouping unless
+    // it comes with the first rows.
+    window.rows = readRows({}, {}, m_sortOrder, blocks * BlockSize, 0, pagesByKey() ? nullptr : &window.count);
     window.moreAfter = window.rows.size() == blocks * BlockSize;
     window.current = std::min(rowsWanted, int(window.rows.size())) - 1;
     return window;
@@ -619,6 +629,8 @@ int ResultPager::show(Window window, const Totals *totals)
         if (!m_count && !window.moreBefore && !window.moreAfter)
             m_count = window.rows.size();
     }
+    if (!m_count && window.count)
+        m_count = window.count;
     m_rows = std::move(window.rows);
     m_moreBefore = window.moreBefore;
     m_moreAfter = window.moreAfter;

@@ -172,6 +172,7 @@ private:
         bool moreBefore = false;
         bool moreAfter = false;
         int current = -1;
+        std::optional<qint64> count; // of the whole result, when read with the rows
     };
     struct Totals
     {
@@ -193,10 +194,11 @@ private:
     // pending.
     void startTotals();
     Totals startedTotals();
-    Statement select() const;
+    Statement select(bool withCount = false) const;
     QString orderClause(Qt::SortOrder order) const;
     QList<QVariantList> readRows(const QString &where, const QVariantList &keys, Qt::SortOrder order,
-                                 int count = BlockSize, qint64 offset = 0) const;
+                                 int count = BlockSize, qint64 offset = 0,
+                                 std::optional<qint64> *resultCount = nullptr) const;
     QList<QVariantList> readFrom(const QVariantList &row, Qt::SortOrder order, bool including,
                                  int count = BlockSize) const;
     void addNullsAfter(QList<QVariantList> &rows, Qt::SortOrder order, int count = BlockSize) const;

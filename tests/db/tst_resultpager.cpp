@@ -547,6 +547,15 @@ void TestResultPager::withoutARowNumberRowsAreReadByOffset()
     QCOMPARE(f.pager.findRowNumber(1), -1);
 
     f.pager.setColumns({{u"金额"_s, ColumnKind::Money}, {u"名称"_s, ColumnKind::Text}});
+    f.pager.setTotalsRead(false);
+    // The count of a result longer than a block comes with its first rows: no statement counts
+    // it again (a new statement would be prepared and cached).
+    f.open(Statement(u"select 金额, 名称 from 流水"_s));
+    const int cached = StatementCache::cachedCount(f.db().connectionName());
+    QCOMPARE(f.pager.totalCount(), qint64(600));
+    QCOMPARE(StatementCache::cachedCount(f.db().connectionName()), cached);
+    f.open(Statement(u"select 金额, 名称 from 流水 where 1 = 0"_s));
+    QCOMPARE(f.pager.totalCount(), qint64(0));
     f.open(Statement(u"select 金额, 名称 from 流水"_s));
     f.pager.sortBy(u"金额"_s, Qt::DescendingOrder);
     readToTheEnd(f.pager);
