@@ -29,8 +29,11 @@ Statement period(const Database &db, const Period &period)
 Statement allTime()
 {
     // Kept at checkout: every detail of every year is not regrouped whenever the screen opens.
-    return Statement(u"select 消费项目, sum(消费数量) as 总消费数量, sum(消费金额) as 总消费金额 from "_s +
-                     Summaries::Items + u" group by 消费项目"_s);
+    // A name is one row of the summary already; only lines without a name (a NULL matches no key)
+    // have rows of their own, which group into one as the details' grouping has them.
+    return Statement(u"select 消费项目, 消费数量 as 总消费数量, 消费金额 as 总消费金额 from "_s + Summaries::Items +
+                     u" where 消费项目 is not null union all select 消费项目, sum(消费数量), sum(消费金额) from "_s +
+                     Summaries::Items + u" where 消费项目 is null group by 消费项目"_s);
 }
 
 } // namespace ItemCount

@@ -257,12 +257,16 @@ void TestQueries::itemsAreCountedByTheNameEachDetailKept()
     settleBill(db, u"2"_s, at(Day, QTime(11, 0)), u"已结"_s, u"足疗"_s, u"44"_s, u"44"_s, 1);
     // Renamed in the catalogue between two checkouts.
     settleBill(db, u"3"_s, at(Day, QTime(12, 0)), u"已结"_s, u"中式足疗"_s, u"50"_s, u"50"_s, 1);
+    // Lines without a name (edited by hand) are one row of their own, in all time too.
+    settleBill(db, u"4"_s, at(Day, QTime(13, 0)), u"已结"_s, QString(), u"7"_s, u"7"_s, 1);
+    settleBill(db, u"5"_s, at(Day, QTime(14, 0)), u"已结"_s, QString(), u"7"_s, u"7"_s, 1);
     Summaries::rebuild(db);
-    const QMap<QString, QString> expected{{u"足疗"_s, u"3/132"_s}, {u"中式足疗"_s, u"1/50"_s}};
+    const QMap<QString, QString> expected{{u"足疗"_s, u"3/132"_s}, {u"中式足疗"_s, u"1/50"_s}, {QString(), u"2/14"_s}};
     QCOMPARE(items(db, ItemCount::period(db, Period::day(Day))), expected);
     QCOMPARE(items(db, ItemCount::allTime()), expected);
-    // "人数:" is the number of these rows: items, not bills (three) or guests.
-    QCOMPARE(rows(db, ItemCount::period(db, Period::day(Day))), 2);
+    QCOMPARE(rows(db, ItemCount::allTime()), 3);
+    // "人数:" is the number of these rows: items, not bills (five) or guests.
+    QCOMPARE(rows(db, ItemCount::period(db, Period::day(Day))), 3);
     QCOMPARE(rows(db, ItemCount::period(db, Period::day(Day.addDays(1)))), 0);
 }
 
