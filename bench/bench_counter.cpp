@@ -315,6 +315,9 @@ struct Program
 // ---------------------------------------------------------------------------------------------
 // The raw side: the same statements through the sqlite3 C API, each prepared once.
 
+// Steps the statement to its end, reading every column, and resets it; the rows read.
+int readAll(RawStatement &s);
+
 struct Raw
 {
     // On the program's own connection: its page cache is as warm, and no write of the program's
@@ -326,6 +329,8 @@ struct Raw
     std::unique_ptr<RawStatement> markTag, insertOpen, insertLine, item, openBill;
     std::unique_ptr<RawStatement> lockOpen, lines, bump, number, insertBill, points, insertDetail,
         insertCommission, deleteLines, deleteOpen, freeTag;
+    std::unique_ptr<RawStatement> depositRead, methodsRead, shopRead, insertPayment, addItem, addMonthItem,
+        addTakings, addCommission, addMonthCommission;
     std::unique_ptr<RawStatement> findItem, itemPosition, itemPage;
     std::unique_ptr<RawStatement> gridCount, gridFirstPage, gridPageByKey, gridRowsTo, gridSortItem, gridSortAmount;
 
@@ -441,6 +446,11 @@ struct Raw
     void settle(const QString &tag, qint64 memberId)
     {
         db.exec(u"begin immediate"_s);
+        // What the program reads before it locks: the deposit the bill holds, the methods (the
+        // cash row's kind), the shop's wipe limit.
+        readAll(st(depositRead, u"select 押金金额, 押金方式, 主手牌号 from 手牌开单 where 手牌号码=?"_s).bind(1, tag));
+        readAll(st(methodsRead, u"select * from 支付方式 order by 排序, id"_s));
+        readAll(st(shopRead, u"select name, tel, \"add\", 抹零限额 from sysinfo"_s));
         QStringList released;
         RawStatement &lo =
             st(lockOpen, u"select 手牌号码 from 手牌开单 where 手牌号码=? or 主手牌号=? order by id"_s);
@@ -493,6 +503,47 @@ struct Raw
             .bind(1, total / 10000)
             .bind(2, memberId)
             .run();
+        st(insertPayment, u"insert into 结帐支付 (单据号, 支付方式, 类别, 金额, 找零, 参考号, 支付时间, 营业员) "
+                          u"values (?, ?, ?, ?, ?, ?, ?, ?)"_s)
+            .bind(1, billNumber)
+            .bind(2, u"现金"_s)
+            .bind(3, u"现金"_s)
+            .bind(4, total)
+            .bind(5, qint64(0))
+            .bind(6, QString())
+            .bind(7, at)
+            .bind(8, Venue::operatorName())
+            .run();
+        // The summaries: each item once, all time and its month; each commission; the takings.
+        QMap<std::pair<QString, QString>, std::pair<qint64, qint64>> sold;
+        for (const Line &l : std::as_const(read)) {
+            auto &s = sold[{l.item, l.at.left(7) + u"-01"_s}];
+            s.first += l.quantity;
+            s.second += l.amount;
+        }
+        for (auto it = sold.cbegin(); it != sold.cend(); ++it) {
+            st(addItem, u"insert into 项目汇总 (消费项目, 消费数量, 消费金额) values (?, ?, ?) on conflict (消费项目) "
+                        u"do update set 消费数量 = coalesce(项目汇总.消费数量, 0) + excluded.消费数量, "
+                        u"消费金额 = coalesce(项目汇总.消费金额, 0) + excluded.消费金额"_s)
+                .bind(1, it.key().first)
+                .bind(2, it.value().first)
+                .bind(3, it.value().second)
+                .run();
+            st(addMonthItem,
+               u"insert into 项目月汇总 (月份, 消费项目, 消费数量, 消费金额) values (?, ?, ?, ?) on conflict (月份, 消费项目) "
+               u"do update set 消费数量 = coalesce(项目月汇总.消费数量, 0) + excluded.消费数量, "
+               u"消费金额 = coalesce(项目月汇总.消费金额, 0) + excluded.消费金额"_s)
+                .bind(1, it.key().second)
+                .bind(2, it.key().first)
+                .bind(3, it.value().first)
+                .bind(4, it.value().second)
+                .run();
+        }
+        st(addTakings, u"insert into 营业月汇总 (月份, 实收金额) values (?, ?) on conflict (月份) do update set "
+                       u"实收金额 = coalesce(营业月汇总.实收金额, 0) + excluded.实收金额"_s)
+            .bind(1, at.left(7) + u"-01"_s)
+            .bind(2, total)
+            .run();
         for (const Line &l : std::as_const(read)) {
             st(insertDetail,
                u"insert into 结帐明细 (单据号, 手牌号码, 顾客姓名, 消费项目, 消费单价, 消费数量, 消费金额, "
@@ -512,7 +563,19 @@ struct Raw
                 .bind(12, Venue::operatorName())
                 .bind(13, u"已结"_s)
                 .run();
-            if (l.commission > 0)
+            if (l.commission > 0) {
+                st(addCommission, u"insert into 提成汇总 (编号, 提成金额) values (?, ?) on conflict (编号) do update set "
+                                  u"提成金额 = coalesce(提成汇总.提成金额, 0) + excluded.提成金额"_s)
+                    .bind(1, l.waiterNumber)
+                    .bind(2, l.commission)
+                    .run();
+                st(addMonthCommission,
+                   u"insert into 提成月汇总 (月份, 编号, 提成金额) values (?, ?, ?) on conflict (月份, 编号) do update set "
+                   u"提成金额 = coalesce(提成月汇总.提成金额, 0) + excluded.提成金额"_s)
+                    .bind(1, at.left(7) + u"-01"_s)
+                    .bind(2, l.waiterNumber)
+                    .bind(3, l.commission)
+                    .run();
                 st(insertCommission,
                    u"insert into 服务生提成 (编号, 姓名, 结帐时间, 提成金额, 单据号, 手牌号码) values (?, ?, ?, ?, ?, ?)"_s)
                     .bind(1, l.waiterNumber)
@@ -522,6 +585,7 @@ struct Raw
                     .bind(5, billNumber)
                     .bind(6, tag)
                     .run();
+            }
         }
         st(deleteLines, u"delete from 手牌消费 where 主手牌号=? or 手牌号码=?"_s)
             .bind(1, tag)
