@@ -172,6 +172,24 @@ void checkSettles(Money due, const QList<Payment> &payments)
                       AmountField);
 }
 
+QStringList backfillStatements(const Dialect &dialect, const QString &table)
+{
+    if (table != u"结帐支付"_s)
+        return {};
+    const auto word = [&dialect](const QString &text) -> QString { return dialect.literal(SqlValue::text(text)); };
+    const QString card = word(kindText(Kind::Card));
+    const QString cash = word(kindText(Kind::Cash));
+    const QString byCard = u"b.结帐方式 = "_s + word(u"卡内扣除"_s);
+    const auto methodOf = [&](const QString &kind) -> QString {
+        return u"coalesce((select min(名称) from 支付方式 where 类别 = "_s + kind + u"), "_s + kind + u")"_s;
+    };
+    return {u"insert into 结帐支付 (单据号, 支付方式, 类别, 金额, 找零, 支付时间, 营业员) select b.结帐单号, "
+            "case when "_s + byCard + u" then "_s + methodOf(card) + u" else "_s + methodOf(cash) + u" end, "
+            "case when "_s + byCard + u" then "_s + card + u" else "_s + cash + u" end, b.实收金额, 0, b.结帐时间, "
+            "b.营业员 from 结帐管理 b where b.状态 = "_s + word(u"已结"_s) +
+            u" and not exists (select 1 from 结帐支付 p where p.单据号 = b.结帐单号)"_s};
+}
+
 Money cardAmount(const QList<Payment> &payments)
 {
     Money sum;

@@ -96,6 +96,11 @@ struct Row
 };
 QList<Row> rows(Money due, const QList<Payment> &payments);
 
+// What the upgrade writes into 结帐支付 for the bills settled before payments were recorded: the
+// one payment each was, by the venue's cash method or, for "卡内扣除", its member-card method,
+// of the whole received amount. Bills that have payment rows are left alone. Other tables: none.
+QStringList backfillStatements(const Dialect &dialect, const QString &table);
+
 // A move of a deposit (押金记录.类别): 收取, 抵扣, 退还.
 enum class DepositMove
 {

@@ -3,6 +3,7 @@
 #include "data/Backup.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
+#include "billing/Payments.h"
 #include "queries/Summaries.h"
 
 #include <QDir>
@@ -88,12 +89,14 @@ QList<Step> buildSteps()
     for (const QString &table : Summaries::monthly())
         toVersion4.changes.append(Change::rebuild(table));
 
-    // Company accounts: the units and their ledger.
+    // Company accounts: the units and their ledger. And the bills settled before payments were
+    // recorded get the one payment each was, so that takings per method cover the whole history.
     Step toVersion5{5, {Change::addTable(u"挂账单位"_s), Change::addTable(u"挂账记录"_s)}};
     for (const IndexDef &index : Schema::indexes()) {
         if (index.since == 5)
             toVersion5.changes.append(Change::addIndex(index.name));
     }
+    toVersion5.changes.append(Change::backfill(u"结帐支付"_s));
     return {toVersion2, toVersion3, toVersion4, toVersion5};
 }
 
@@ -196,6 +199,11 @@ Change Change::addColumn(const QString &table, const QString &column)
 Change Change::rebuild(const QString &table)
 {
     return Change{Kind::Rebuild, table, {}, {}, {}, {}};
+}
+
+Change Change::backfill(const QString &table)
+{
+    return Change{Kind::Backfill, table, {}, {}, {}, {}};
 }
 
 Change Change::dropIndex(const QString &table, const QString &name)
@@ -311,6 +319,8 @@ QStringList statementsFor(const Database &db, const Change &change)
                 values.join(u", "_s) + u" WHERE NOT EXISTS (SELECT 1 FROM "_s + quoteIdentifier(table->name) +
                 u" WHERE "_s + quoteIdentifier(key) + u" = "_s + keyValue + u")"_s};
     }
+    case Change::Kind::Backfill:
+        return Payments::backfillStatements(d, change.table);
     case Change::Kind::Fill: {
         const QString column = quoteIdentifier(change.column);
         return {u"UPDATE "_s + quoteIdentifier(change.table) + u" SET "_s + column + u" = "_s +

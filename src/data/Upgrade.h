@@ -34,7 +34,8 @@ struct Change
         DropIndex,
         Fill,
         Rebuild,
-        AddRow
+        AddRow,
+        Backfill
     };
 
     Kind kind = Kind::AddTable;
@@ -60,6 +61,9 @@ struct Change
     // venue renamed is a row of its own, and the delivered one comes back beside it). A new
     // database gets these rows too (deliveredRows()), so upgraded and new databases start alike.
     static Change addRow(const QString &table, const ColumnValues &row);
+    // The rows of the table that releases before it existed never wrote, made from the history
+    // they kept (Payments::backfillStatements()).
+    static Change backfill(const QString &table);
 };
 
 struct Step

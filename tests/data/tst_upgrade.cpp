@@ -134,6 +134,17 @@ void addVenueRows(const Database &db)
                                  {u"提成金额"_s, money("15.5")},
                                  {u"单据号"_s, T::text(number)}});
     }
+    // Bills as the first release settled them: from the card, in cash, and one given away.
+    const QList<std::tuple<const char *, const char *, const char *, const char *>> settled{
+        {"4", "卡内扣除", "已结", "100"}, {"5", "现金支付", "已结", "30.5"}, {"6", "现金支付", "免单", "0"}};
+    for (const auto &[number, way, state, received] : settled) {
+        insert(u"结帐管理"_s, {{u"结帐单号"_s, T::text(QString::fromLatin1(number))},
+                               {u"结帐时间"_s, T::dateTime(at(2024, 1, 20))},
+                               {u"实收金额"_s, money(received)},
+                               {u"结帐方式"_s, T::text(QString::fromUtf8(way))},
+                               {u"状态"_s, T::text(QString::fromUtf8(state))},
+                               {u"营业员"_s, T::text(u"收银员甲"_s)}});
+    }
 }
 
 QString valueText(const Cursor &c, const ColumnDef &column)
@@ -324,6 +335,15 @@ void TestUpgrade::aVersion1DatabaseReachesTheProgramsVersionKeepingEveryRow()
     QCOMPARE(db.scalar(Statement(u"select 消费数量 || ' ' || 消费金额 from 项目汇总 where 消费项目 = '足浴'"_s)),
              db.scalar(Statement(u"select sum(消费数量) || ' ' || sum(消费金额) from 结帐明细 where 消费项目 = '足浴'"_s)));
     QCOMPARE(db.scalar(Statement(u"select count(*) from 提成汇总"_s)).toInt(), 1);
+    // The bills settled before payments were recorded have the one payment each was.
+    {
+        QStringList payments;
+        Cursor c = db.query(Statement(u"select * from 结帐支付 order by 单据号"_s));
+        while (c.next())
+            payments << u"%1 %2 %3 %4 %5"_s.arg(c.text(u"单据号"_s), c.text(u"支付方式"_s), c.text(u"类别"_s),
+                                               c.money(u"金额"_s).toString(), c.text(u"营业员"_s));
+        QCOMPARE(payments, (QStringList{u"4 会员卡 会员卡 100 收银员甲"_s, u"5 现金 现金 30.5 收银员甲"_s}));
+    }
     // Upgraded, it is the database the program makes today, definition for definition.
     {
         TestDatabase fresh(kind);
