@@ -14,6 +14,7 @@
 #include "report/ReportPreviewUt.h"
 #include "db/Dialect.h"
 #include "support/Fixtures.h"
+#include "support/FormDriver.h"
 #include "support/ModalCloser.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
@@ -37,6 +38,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using FormDriver::pdfText;
 using namespace Fixtures;
 
 namespace {
@@ -60,19 +62,6 @@ QString label(QWidget *d, const QString &name)
     return read.contains(l->text()) ? l->text() : u"(read as \"%1\")"_s.arg(read);
 }
 
-QString pdfText(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStandardPaths::findExecutable(u"pdftotext"_s),
-                  {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
-    if (!process.waitForFinished(30000))
-        return {};
-    // Line by line as printed; the extractor's spaces are its own. The CJK face's radicals read back as
-    // the ideographs printed after compatibility normalisation.
-    return QString::fromUtf8(process.readAllStandardOutput())
-        .normalized(QString::NormalizationForm_KC)
-        .remove(QRegularExpression(u"\\s"_s));
-}
 
 void prepareVenue(const Database &db)
 {
@@ -137,7 +126,7 @@ void TestReportScreens::reportsOfTheDayShowWhatTheBoardSettled()
         pdfName = dir.filePath(name + u".pdf"_s);
         prompt.fileAnswers = {pdfName};
         click(screen, button);
-        pdfs.insert(name, pdfText(pdfName));
+        pdfs.insert(name, pdfText(pdfName, FormDriver::PdfOrder::Lines));
     };
     ModalCloser closer([&](QDialog *d) {
         const QString title = d->windowTitle();

@@ -80,13 +80,23 @@ inline void enter(const QWidget *form, const QString &name, const QString &text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
+// How pdftotext orders what it reads: as the page's content lists it, or line by line as printed
+// (a row's cells together).
+enum class PdfOrder
+{
+    Content,
+    Lines
+};
+
 // The text of a PDF without white space; empty when pdftotext fails. The CJK font maps some
 // glyphs back to their Kangxi radicals (⽣ for 生), which NFKC folds to the ideographs.
-inline QString pdfText(const QString &pdf)
+inline QString pdfText(const QString &pdf, PdfOrder order = PdfOrder::Content)
 {
+    QStringList arguments{QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")};
+    if (order == PdfOrder::Lines)
+        arguments.prepend(QStringLiteral("-layout"));
     QProcess process;
-    process.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
-                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    process.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), arguments);
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return {};
     return QString::fromUtf8(process.readAllStandardOutput())

@@ -7,6 +7,7 @@
 #include "db/TableRows.h"
 #include "report/ReportPreviewUt.h"
 #include "support/Fixtures.h"
+#include "support/FormDriver.h"
 #include "support/ModalCloser.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
@@ -27,6 +28,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using FormDriver::pdfText;
 using Fixtures::childNamed;
 
 namespace {
@@ -136,14 +138,6 @@ struct Fixture
     std::unique_ptr<ListScreen> screen;
 };
 
-QString pdfText(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStandardPaths::findExecutable(u"pdftotext"_s), {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).remove(QRegularExpression(u"\\s"_s));
-}
 
 } // namespace
 
