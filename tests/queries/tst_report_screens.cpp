@@ -43,21 +43,11 @@ using namespace Fixtures;
 
 namespace {
 
-template <class T> T *child(QWidget *d, const QString &name)
-{
-    return childNamed<T>(d, name);
-}
-
-void click(QWidget *d, const QString &button)
-{
-    QTest::mouseClick(child<QPushButton>(d, button), Qt::LeftButton);
-}
-
 // What the label shows, as long as a screen reader reads it too (the figure in its accessible
 // name); otherwise what it is read as, which no expected figure equals.
 QString label(QWidget *d, const QString &name)
 {
-    QLabel *l = child<QLabel>(d, name);
+    QLabel *l = childNamed<QLabel>(d, name);
     const QString read = QAccessible::queryAccessibleInterface(l)->text(QAccessible::Name);
     return read.contains(l->text()) ? l->text() : u"(read as \"%1\")"_s.arg(read);
 }
@@ -125,7 +115,7 @@ void TestReportScreens::reportsOfTheDayShowWhatTheBoardSettled()
     const auto printTo = [&](QDialog *screen, const QString &button, const QString &name) {
         pdfName = dir.filePath(name + u".pdf"_s);
         prompt.fileAnswers = {pdfName};
-        click(screen, button);
+        FormDriver::press(screen, button);
         pdfs.insert(name, pdfText(pdfName, FormDriver::PdfOrder::Lines));
     };
     ModalCloser closer([&](QDialog *d) {
@@ -133,56 +123,56 @@ void TestReportScreens::reportsOfTheDayShowWhatTheBoardSettled()
         if (auto *preview = qobject_cast<TReportPreviewFm *>(d)) {
             preview->saveAsPdf();
         } else if (title == u"顾客开单"_s) {
-            click(d, u"openButton"_s);
+            FormDriver::press(d, u"openButton"_s);
         } else if (title == u"增加消费"_s) {
-            auto *catalogue = child<DataGrid>(d, u"catalogueGrid"_s);
+            auto *catalogue = childNamed<DataGrid>(d, u"catalogueGrid"_s);
             catalogue->setCurrentRow(0);
-            child<QLineEdit>(d, u"quantityEdit"_s)->setText(u"1"_s);
-            click(d, u"addButton"_s);
-            click(d, u"closeButton"_s);
+            childNamed<QLineEdit>(d, u"quantityEdit"_s)->setText(u"1"_s);
+            FormDriver::press(d, u"addButton"_s);
+            FormDriver::press(d, u"closeButton"_s);
         } else if (title == u"选择服务生"_s) {
-            child<DataGrid>(d, u"waiterGrid"_s)->setCurrentRow(0);
-            click(d, u"chooseButton"_s);
+            childNamed<DataGrid>(d, u"waiterGrid"_s)->setCurrentRow(0);
+            FormDriver::press(d, u"chooseButton"_s);
         } else if (title == u"顾客结帐"_s) {
-            click(d, settleFree ? u"ButtonFree"_s : u"ButtonSettle"_s);
+            FormDriver::press(d, settleFree ? u"ButtonFree"_s : u"ButtonSettle"_s);
         } else if (title == u"统计利润"_s) {
             seen[title] = {label(d, u"countValue"_s), label(d, u"turnoverValue"_s)};
             printTo(d, u"printButton"_s, u"turnover"_s);
         } else if (title == u"营业项目统计"_s) {
-            auto *period = child<DataGrid>(d, u"periodGrid"_s);
+            auto *period = childNamed<DataGrid>(d, u"periodGrid"_s);
             QStringList items;
             for (int row = 0; row < period->loadedRowCount(); ++row)
                 items << period->displayText(row, u"消费项目"_s) + u'/' +
                              period->displayText(row, u"总消费数量"_s) + u'/' +
                              period->displayText(row, u"总消费金额"_s);
             seen[title] = QStringList{label(d, u"turnoverValue"_s), label(d, u"itemsValue"_s),
-                                      QString::number(child<DataGrid>(d, u"allGrid"_s)->totalCount())} +
+                                      QString::number(childNamed<DataGrid>(d, u"allGrid"_s)->totalCount())} +
                           items;
             printTo(d, u"printPeriodButton"_s, u"items_period"_s);
             printTo(d, u"printAllButton"_s, u"items_all"_s);
         } else if (title == u"统计结帐单据明细"_s) {
             seen[title] = {label(d, u"countValue"_s), label(d, u"turnoverValue"_s),
-                           child<DataGrid>(d, u"detailGrid"_s)->footerText(u"消费金额"_s)};
+                           childNamed<DataGrid>(d, u"detailGrid"_s)->footerText(u"消费金额"_s)};
             printTo(d, u"printButton"_s, u"details"_s);
         } else if (title == u"查询结帐记录"_s) {
-            auto *grid = child<DataGrid>(d, u"recordGrid"_s);
+            auto *grid = childNamed<DataGrid>(d, u"recordGrid"_s);
             seen[title] = {QString::number(grid->totalCount()), grid->footerText(u"实收金额"_s)};
-            child<QComboBox>(d, u"columnBox"_s)->setCurrentText(u"状态"_s);
-            child<QLineEdit>(d, u"valueEdit"_s)->setText(u"免单"_s);
-            click(d, u"searchButton"_s);
+            childNamed<QComboBox>(d, u"columnBox"_s)->setCurrentText(u"状态"_s);
+            childNamed<QLineEdit>(d, u"valueEdit"_s)->setText(u"免单"_s);
+            FormDriver::press(d, u"searchButton"_s);
             seen[title] << QString::number(grid->totalCount());
             printTo(d, u"printButton"_s, u"records"_s);
         } else if (title == u"服务生提成统计"_s) {
-            auto *grid = child<DataGrid>(d, u"totalGrid"_s);
+            auto *grid = childNamed<DataGrid>(d, u"totalGrid"_s);
             seen[title] = {QString::number(grid->totalCount()), grid->displayText(0, u"编号"_s),
                            grid->displayText(0, u"金额"_s)};
-            click(d, u"searchButton"_s); // both days today
+            FormDriver::press(d, u"searchButton"_s); // both days today
             seen[title] << QString::number(grid->totalCount());
         } else if (title == u"服务生提成明细"_s) {
-            seen[title] = {QString::number(child<DataGrid>(d, u"rowGrid"_s)->totalCount())};
+            seen[title] = {QString::number(childNamed<DataGrid>(d, u"rowGrid"_s)->totalCount())};
             printTo(d, u"printButton"_s, u"commissions"_s);
         } else if (title == u"消费查询"_s) {
-            auto *tags = child<QListWidget>(d, u"tagList"_s);
+            auto *tags = childNamed<QListWidget>(d, u"tagList"_s);
             seen[title] = {QString::number(tags->count()), label(d, u"tagValue"_s),
                            label(d, u"amountValue"_s)};
             printTo(d, u"printButton"_s, u"consumption"_s);
@@ -297,18 +287,18 @@ void TestReportScreens::theDetailSearchShowsItsStatementAndRefusesUnknownColumns
     ScreenRig rig(run, prompt);
     TCountMingXiFm screen(rig.context);
     screen.show();
-    auto *grid = child<DataGrid>(&screen, u"detailGrid"_s);
+    auto *grid = childNamed<DataGrid>(&screen, u"detailGrid"_s);
     // Today's details on opening: none, the detail is two days old.
     QCOMPARE(grid->totalCount(), 0);
     QCOMPARE(label(&screen, u"countValue"_s), u"0"_s);
-    QVERIFY(!child<QWidget>(&screen, u"periodPicker"_s)->isEnabled());
+    QVERIFY(!childNamed<QWidget>(&screen, u"periodPicker"_s)->isEnabled());
 
-    click(&screen, u"searchButton"_s);
+    FormDriver::press(&screen, u"searchButton"_s);
     QCOMPARE(prompt.last(), u"请输入查询条件或者选择结帐时间作为查询条件!"_s);
 
-    child<QComboBox>(&screen, u"columnBox"_s)->setCurrentText(u"服务生编号"_s);
-    child<QLineEdit>(&screen, u"valueEdit"_s)->setText(u" 007 "_s);
-    click(&screen, u"searchButton"_s);
+    childNamed<QComboBox>(&screen, u"columnBox"_s)->setCurrentText(u"服务生编号"_s);
+    childNamed<QLineEdit>(&screen, u"valueEdit"_s)->setText(u" 007 "_s);
+    FormDriver::press(&screen, u"searchButton"_s);
     const QString q = SqlTextQuote(run.DatabaseKind());
     QCOMPARE(prompt.last(), u"select * from 结帐明细 where 状态 = "_s + q + u"已结"_s + q +
                                 u" and 服务生编号 = "_s + q + u"007"_s + q);
@@ -318,18 +308,18 @@ void TestReportScreens::theDetailSearchShowsItsStatementAndRefusesUnknownColumns
 
     // A column the table lacks is refused before anything runs; the grid keeps its rows.
     const qsizetype shown = prompt.shown.size();
-    child<QComboBox>(&screen, u"columnBox"_s)->setCurrentText(u"状态='已结' or 1=1 --"_s);
-    click(&screen, u"searchButton"_s);
+    childNamed<QComboBox>(&screen, u"columnBox"_s)->setCurrentText(u"状态='已结' or 1=1 --"_s);
+    FormDriver::press(&screen, u"searchButton"_s);
     QCOMPARE(prompt.shown.size(), shown + 1);
     QVERIFY2(!prompt.last().startsWith(u"select"_s), qPrintable(prompt.last()));
     QCOMPARE(grid->totalCount(), 1);
 
     // Ticking the period enables it and limits the details to its days.
-    child<QCheckBox>(&screen, u"timeCheck"_s)->setChecked(true);
-    QVERIFY(child<QWidget>(&screen, u"periodPicker"_s)->isEnabled());
-    child<QComboBox>(&screen, u"columnBox"_s)->setCurrentText(u"消费项目"_s);
-    child<QLineEdit>(&screen, u"valueEdit"_s)->clear();
-    click(&screen, u"searchButton"_s);
+    childNamed<QCheckBox>(&screen, u"timeCheck"_s)->setChecked(true);
+    QVERIFY(childNamed<QWidget>(&screen, u"periodPicker"_s)->isEnabled());
+    childNamed<QComboBox>(&screen, u"columnBox"_s)->setCurrentText(u"消费项目"_s);
+    childNamed<QLineEdit>(&screen, u"valueEdit"_s)->clear();
+    FormDriver::press(&screen, u"searchButton"_s);
     QVERIFY2(prompt.last().contains(u"消费时间 >= "_s), qPrintable(prompt.last()));
     QCOMPARE(grid->totalCount(), 0);
 }
@@ -348,7 +338,7 @@ void TestReportScreens::aLongCountComesAfterTheRows()
     ScriptedPrompt prompt;
     ScreenRig rig(run, prompt);
     TCountMingXiFm screen(rig.context);
-    auto *grid = child<DataGrid>(&screen, u"detailGrid"_s);
+    auto *grid = childNamed<DataGrid>(&screen, u"detailGrid"_s);
     {
         // The count and sums of today's details take long on their own connection.
         OtherConnectionsHeld held(db, u"结帐明细"_s);
@@ -374,7 +364,7 @@ void TestReportScreens::currentConsumptionShowsAGroupByItsMasterTag()
         TXfCxFm empty(rig.context);
         empty.show();
         QCOMPARE(prompt.shown, QStringList{u"没有正在消费的手牌!"_s});
-        QCOMPARE(child<QListWidget>(&empty, u"tagList"_s)->count(), 0);
+        QCOMPARE(childNamed<QListWidget>(&empty, u"tagList"_s)->count(), 0);
     }
     addRoomType(db, u"大厅"_s);
     addTag(db, u"A1"_s, u"大厅"_s, u"占用"_s);
@@ -389,8 +379,8 @@ void TestReportScreens::currentConsumptionShowsAGroupByItsMasterTag()
     TXfCxFm screen(rig.context);
     screen.show();
     QCOMPARE(label(&screen, u"depositValue"_s), u"100"_s);
-    auto *tags = child<QListWidget>(&screen, u"tagList"_s);
-    auto *grid = child<DataGrid>(&screen, u"lineGrid"_s);
+    auto *tags = childNamed<QListWidget>(&screen, u"tagList"_s);
+    auto *grid = childNamed<DataGrid>(&screen, u"lineGrid"_s);
     const auto shown = [&] {
         return QStringList{label(&screen, u"tagValue"_s), label(&screen, u"amountValue"_s),
                            QString::number(grid->totalCount())};
@@ -408,7 +398,7 @@ void TestReportScreens::currentConsumptionShowsAGroupByItsMasterTag()
     QCOMPARE(shown(), (QStringList{u"A2"_s, u"0"_s, u"0"_s}));
     clickTag(0);
     // A number that is no master tag shows with 0 and no lines, never beside another tag's lines.
-    auto *search = child<QLineEdit>(&screen, u"searchEdit"_s);
+    auto *search = childNamed<QLineEdit>(&screen, u"searchEdit"_s);
     search->setText(u"B9"_s);
     QTest::keyClick(search, Qt::Key_Return);
     QCOMPARE(shown(), (QStringList{u"B9"_s, u"0"_s, u"0"_s}));
@@ -439,34 +429,34 @@ void TestReportScreens::commissionScreensSayWhenNothingIsFound()
     {
         TFwsTcTjFm totals(rig.context);
         totals.show();
-        auto *grid = child<DataGrid>(&totals, u"totalGrid"_s);
+        auto *grid = childNamed<DataGrid>(&totals, u"totalGrid"_s);
         // Every waiter's all-time total on opening, though both days show today; one total for
         // the waiter number, whatever name its rows carry.
         QCOMPARE(grid->totalCount(), 1);
         QCOMPARE(grid->displayText(0, u"金额"_s), u"20"_s);
-        auto *picker = child<PeriodPicker>(&totals, u"periodPicker"_s);
+        auto *picker = childNamed<PeriodPicker>(&totals, u"periodPicker"_s);
         picker->lastBox()->setDate(today.addDays(-1));
-        click(&totals, u"searchButton"_s);
+        FormDriver::press(&totals, u"searchButton"_s);
         QCOMPARE(prompt.last(), u"起始日期不能大于终止日期,请重新选择!"_s);
         QCOMPARE(grid->totalCount(), 1);
         picker->lastBox()->setDate(today);
-        click(&totals, u"searchButton"_s);
+        FormDriver::press(&totals, u"searchButton"_s);
         QCOMPARE(prompt.last(), u"没有找到符合条件的记录"_s);
         QCOMPARE(grid->totalCount(), 0);
     }
     prompt.shown.clear();
     TFwsTcMxFm rows(rig.context);
     rows.show();
-    auto *grid = child<DataGrid>(&rows, u"rowGrid"_s);
+    auto *grid = childNamed<DataGrid>(&rows, u"rowGrid"_s);
     QCOMPARE(grid->totalCount(), 2);
-    child<QComboBox>(&rows, u"columnBox"_s)->setCurrentText(u"姓名"_s);
-    click(&rows, u"searchButton"_s);
+    childNamed<QComboBox>(&rows, u"columnBox"_s)->setCurrentText(u"姓名"_s);
+    FormDriver::press(&rows, u"searchButton"_s);
     QCOMPARE(prompt.last(), u"请认真填写查询条件"_s);
-    child<QLineEdit>(&rows, u"valueEdit"_s)->setText(u"小红"_s);
-    click(&rows, u"searchButton"_s);
+    childNamed<QLineEdit>(&rows, u"valueEdit"_s)->setText(u"小红"_s);
+    FormDriver::press(&rows, u"searchButton"_s);
     QCOMPARE(prompt.last(), u"没有找到符合条件的记录"_s);
-    child<QLineEdit>(&rows, u"valueEdit"_s)->setText(u"李小红"_s);
-    click(&rows, u"searchButton"_s);
+    childNamed<QLineEdit>(&rows, u"valueEdit"_s)->setText(u"李小红"_s);
+    FormDriver::press(&rows, u"searchButton"_s);
     QCOMPARE(grid->totalCount(), 1);
     QCOMPARE(prompt.shown.size(), 2);
 }
