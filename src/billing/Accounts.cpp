@@ -46,24 +46,10 @@ void setOwed(const Database &db, qint64 id, Money owed)
     db.execute(Statement(u"update 挂账单位 set 欠款 = "_s).money(owed).sql(u" where id = "_s).integer(id));
 }
 
-QString valueOf(const ColumnValues &values, const QString &column)
-{
-    for (const auto &[name, value] : values) {
-        if (name == column)
-            return value.textValue().trimmed();
-    }
-    return {};
-}
-
-bool has(const ColumnValues &values, const QString &column)
-{
-    return std::any_of(values.cbegin(), values.cend(), [&column](const auto &v) { return v.first == column; });
-}
-
 void checkValues(const Database &db, const ColumnValues &values, std::optional<qint64> row)
 {
-    if (has(values, u"名称"_s) || !row) {
-        const QString name = valueOf(values, u"名称"_s);
+    if (Records::has(values, u"名称"_s) || !row) {
+        const QString name = Records::trimmedText(values, u"名称"_s);
         if (name.isEmpty())
             throw Refusal(u"挂账单位名称必须填写!"_s, u"名称"_s);
         Statement same = Statement(u"select count(*) from 挂账单位 where 名称 = "_s).text(name);
@@ -188,8 +174,8 @@ void UnitTable::change(qint64 rowNumber, const ColumnValues &values) const
     if (!changed.isEmpty() &&
         m_db.execute(Statement::update(Units, changed, u"id"_s, SqlValue::integer(rowNumber))) == 0)
         throw Refusal(u"该挂账单位已被删除,无法保存修改!"_s);
-    const QString after = valueOf(values, u"名称"_s);
-    if (has(values, u"名称"_s) && after != before)
+    const QString after = Records::trimmedText(values, u"名称"_s);
+    if (Records::has(values, u"名称"_s) && after != before)
         m_db.execute(Statement(u"update 挂账记录 set 单位 = "_s).text(after).sql(u" where 单位 = "_s).text(before));
     tx.commit();
 }

@@ -45,21 +45,6 @@ Money sumOf(const QList<Payment> &payments, bool cash)
     return sum;
 }
 
-QString valueOf(const ColumnValues &values, const QString &column)
-{
-    for (const auto &[name, value] : values) {
-        if (name == column)
-            return value.textValue().trimmed();
-    }
-    return {};
-}
-
-bool has(const ColumnValues &values, const QString &column)
-{
-    return std::any_of(values.cbegin(), values.cend(),
-                       [&column](const auto &v) { return v.first == column; });
-}
-
 } // namespace
 
 QString kindText(Kind kind)
@@ -293,8 +278,8 @@ namespace {
 
 void checkValues(const Database &db, const ColumnValues &values, std::optional<qint64> row)
 {
-    if (has(values, u"名称"_s) || !row) {
-        const QString name = valueOf(values, u"名称"_s);
+    if (Records::has(values, u"名称"_s) || !row) {
+        const QString name = Records::trimmedText(values, u"名称"_s);
         if (name.isEmpty())
             throw Refusal(u"支付方式名称必须填写!"_s, u"名称"_s);
         Statement same = Statement(u"select count(*) from 支付方式 where 名称="_s).text(name);
@@ -303,7 +288,7 @@ void checkValues(const Database &db, const ColumnValues &values, std::optional<q
         if (db.scalar(same).toLongLong() > 0)
             throw Refusal(u"支付方式\"%1\"已经存在!"_s.arg(name), u"名称"_s);
     }
-    if ((has(values, u"类别"_s) || !row) && !kindOf(valueOf(values, u"类别"_s)))
+    if ((Records::has(values, u"类别"_s) || !row) && !kindOf(Records::trimmedText(values, u"类别"_s)))
         throw Refusal(u"类别必须是 现金、会员卡、外部、券、挂账 之一!"_s, u"类别"_s);
 }
 
@@ -323,7 +308,7 @@ qint64 MethodTable::add(const ColumnValues &values) const
     // The table's unique name refuses a method another counter added meanwhile under the same name.
     checkValues(m_db, values, std::nullopt);
     ColumnValues row = trimmed(values);
-    if (!has(row, u"排序"_s)) {
+    if (!Records::has(row, u"排序"_s)) {
         const qint64 last =
             m_db.scalar(Statement(u"select coalesce(max(排序), 0) from 支付方式"_s)).toLongLong();
         row.append({u"排序"_s, SqlValue::integer(last + 1)});

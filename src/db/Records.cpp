@@ -1,5 +1,7 @@
 #include "Records.h"
 
+#include <algorithm>
+
 #include "Refusal.h"
 #include "Schema.h"
 #include "Transaction.h"
@@ -92,6 +94,20 @@ std::optional<ColumnValues> read(const Database &db, const QString &table, qint6
         values.append({c, readColumn(row, c, def ? def->kind : ColumnKind::Text)});
     }
     return values;
+}
+
+bool has(const ColumnValues &values, const QString &column)
+{
+    return std::any_of(values.cbegin(), values.cend(), [&column](const auto &v) { return v.first == column; });
+}
+
+QString trimmedText(const ColumnValues &values, const QString &column)
+{
+    for (const auto &[name, value] : values) {
+        if (name == column)
+            return value.textValue().trimmed();
+    }
+    return {};
 }
 
 } // namespace Records

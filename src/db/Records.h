@@ -30,4 +30,9 @@ bool remove(const Database &db, const QString &table, qint64 rowNumber);
 std::optional<ColumnValues> read(const Database &db, const QString &table, qint64 rowNumber,
                                  const QStringList &columns);
 
+// Whether the values name the column.
+bool has(const ColumnValues &values, const QString &column);
+// The column's value as text, blanks around it removed; empty when the values do not name it.
+QString trimmedText(const ColumnValues &values, const QString &column);
+
 } // namespace Records

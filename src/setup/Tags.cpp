@@ -23,15 +23,6 @@ QString textOf(const ColumnValues &values, const QString &column)
     return {};
 }
 
-bool has(const ColumnValues &values, const QString &column)
-{
-    for (const auto &pair : values) {
-        if (pair.first == column)
-            return true;
-    }
-    return false;
-}
-
 QString occupiedMessage()
 {
     return u"该手牌处于占用状态，请先结帐！"_s;
@@ -137,7 +128,7 @@ void Tags::changeRoomType(qint64 rowNumber, const ColumnValues &values) const
     const QVariant old = m_db.scalar(Statement(u"select 包厢类型 from 包厢类型 where id = "_s).integer(rowNumber));
     if (!old.isValid())
         throw Refusal(u"该包厢类型已被删除，无法保存修改!"_s);
-    if (has(values, TypeName)) {
+    if (Records::has(values, TypeName)) {
         const QString name = textOf(values, TypeName);
         requireFreeName(name, rowNumber);
         if (name != old.toString()) {
