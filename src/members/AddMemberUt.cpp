@@ -39,12 +39,8 @@ TAddMemberFm::~TAddMemberFm() = default;
 
 void TAddMemberFm::save()
 {
-    const std::optional<ColumnValues> values = m_form->checkedValues(m_ctx.prompt, this);
-    if (!values)
-        return;
-    const bool written = guard(
-        m_ctx.prompt, this, [&] { m_saved = m_rules.enrol(*values); },
-        [this](const QString &field) { m_form->focus(field); });
+    const bool written =
+        m_form->save(m_ctx.prompt, this, [this](const ColumnValues &values) { m_saved = m_rules.enrol(values); });
     if (!written)
         return;
     m_ctx.prompt.message(this, u"保存成功!"_s);

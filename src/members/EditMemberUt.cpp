@@ -46,12 +46,8 @@ TEditMemberFm::~TEditMemberFm() = default;
 
 void TEditMemberFm::save()
 {
-    const std::optional<ColumnValues> values = m_form->checkedValues(m_ctx.prompt, this);
-    if (!values)
-        return;
-    const bool written = guard(
-        m_ctx.prompt, this, [&] { m_rules.change(m_row, *values, m_loaded); },
-        [this](const QString &field) { m_form->focus(field); });
+    const bool written = m_form->save(m_ctx.prompt, this,
+                                      [this](const ColumnValues &values) { m_rules.change(m_row, values, m_loaded); });
     if (written)
         accept();
 }

@@ -56,6 +56,7 @@ TGzDwEditFm::TGzDwEditFm(const ScreenContext &ctx, std::optional<qint64> rowNumb
     const auto box = [&](const QString &column, const QString &objectName) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(objectName);
+        edit->setAccessibleName(column);
         form->addRow(column + u":"_s, edit);
         m_form->bind(column, edit, column);
         return edit;
@@ -87,18 +88,12 @@ TGzDwEditFm::TGzDwEditFm(const ScreenContext &ctx, std::optional<qint64> rowNumb
 
 void TGzDwEditFm::save()
 {
-    const std::optional<ColumnValues> values = m_form->checkedValues(m_ctx.prompt, this);
-    if (!values)
-        return;
-    const bool written = guard(
-        m_ctx.prompt, this,
-        [&] {
-            if (m_row)
-                m_rules.change(*m_row, *values);
-            else
-                m_row = m_rules.add(*values);
-        },
-        [this](const QString &field) { m_form->focus(field); });
+    const bool written = m_form->save(m_ctx.prompt, this, [this](const ColumnValues &values) {
+        if (m_row)
+            m_rules.change(*m_row, values);
+        else
+            m_row = m_rules.add(values);
+    });
     if (written)
         accept();
 }
@@ -118,8 +113,10 @@ TGzHkFm::TGzHkFm(const ScreenContext &ctx, qint64 unitRow, QWidget *parent) : QD
     m_owedLabel->setObjectName(u"LabelOwed"_s);
     m_amountEdit = new QLineEdit(this);
     m_amountEdit->setObjectName(u"EditAmount"_s);
+    m_amountEdit->setAccessibleName(u"还款金额"_s);
     m_methodBox = new QComboBox(this);
     m_methodBox->setObjectName(u"MethodBox"_s);
+    m_methodBox->setAccessibleName(u"支付方式"_s);
     auto *ok = new QPushButton(u"确定"_s, this);
     ok->setObjectName(u"ButtonOk"_s);
     auto *cancel = new QPushButton(u"取消"_s, this);

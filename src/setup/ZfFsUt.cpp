@@ -93,18 +93,12 @@ TZfFsEditFm::TZfFsEditFm(const ScreenContext &ctx, std::optional<qint64> rowNumb
 
 void TZfFsEditFm::save()
 {
-    const std::optional<ColumnValues> values = m_form->checkedValues(m_ctx.prompt, this);
-    if (!values)
-        return;
-    const bool written = guard(
-        m_ctx.prompt, this,
-        [&] {
-            if (m_row)
-                m_rules.change(*m_row, *values);
-            else
-                m_row = m_rules.add(*values);
-        },
-        [this](const QString &field) { m_form->focus(field); });
+    const bool written = m_form->save(m_ctx.prompt, this, [this](const ColumnValues &values) {
+        if (m_row)
+            m_rules.change(*m_row, values);
+        else
+            m_row = m_rules.add(values);
+    });
     if (written)
         accept();
 }

@@ -1,5 +1,7 @@
 #include "RecordForm.h"
 
+#include "widgets/Guard.h"
+
 #include "db/DateTimeText.h"
 #include "db/Refusal.h"
 #include "widgets/Prompt.h"
@@ -265,6 +267,14 @@ std::optional<ColumnValues> RecordForm::checkedValues(Prompt &prompt, QWidget *s
         focus(r.field());
     }
     return std::nullopt;
+}
+
+bool RecordForm::save(Prompt &prompt, QWidget *screen, const std::function<void(const ColumnValues &)> &write) const
+{
+    const std::optional<ColumnValues> values = checkedValues(prompt, screen);
+    if (!values)
+        return false;
+    return guard(prompt, screen, [&] { write(*values); }, [this](const QString &field) { focus(field); });
 }
 
 void RecordForm::focus(const QString &column) const

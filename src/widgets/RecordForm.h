@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class Prompt;
 class QWidget;
@@ -46,6 +47,11 @@ public:
     // values() for a screen: a refused box is shown as a warning through the Prompt and gets the
     // focus, and the result is empty.
     std::optional<ColumnValues> checkedValues(Prompt &prompt, QWidget *screen) const;
+
+    // What an editor's "保存" does: reads the boxes (checkedValues()) and hands them to write (the
+    // rules' add or change) under the screens' error policy, a refusal's box getting the focus.
+    // True when written.
+    bool save(Prompt &prompt, QWidget *screen, const std::function<void(const ColumnValues &)> &write) const;
 
     // Puts the focus in the column's box (the field() of a Refusal), its text selected.
     void focus(const QString &column) const;
