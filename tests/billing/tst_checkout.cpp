@@ -20,6 +20,8 @@
 #include <QTest>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +42,46 @@ qint64 number(const Database &db, const QString &sql)
 Money money(const Database &db, const QString &sql)
 {
     return db.moneyFrom(db.scalar(Statement(sql)));
+}
+
+// Counters "L" and "R", each on a connection of its own, run settle for their tags (L0, L1, …,
+// R0, …) at once. What it returns: the texts of the refusals met, and how many statements failed
+// (each also printed).
+struct AtTwoCounters
+{
+    QStringList refused;
+    int failures = 0;
+};
+AtTwoCounters settleAtTwoCounters(
+    const TestDatabase &t, int rounds,
+    const std::function<void(const Database &own, const QString &tag, const QString &side)> &settle)
+{
+    std::mutex mutex;
+    AtTwoCounters out;
+    const auto counter = [&](const QString &side) {
+        const QString name = u"counter-"_s + side;
+        {
+            const Database own = Database::open(t.connectionString(), t.baseDir(), name);
+            for (int i = 0; i < rounds; ++i) {
+                try {
+                    settle(own, side + QString::number(i), side);
+                } catch (const Refusal &r) {
+                    const std::lock_guard lock(mutex);
+                    out.refused << r.text();
+                } catch (const DbError &e) {
+                    qWarning("%s", e.what());
+                    const std::lock_guard lock(mutex);
+                    ++out.failures;
+                }
+            }
+        }
+        Database::remove(name);
+    };
+    std::thread left(counter, u"L"_s);
+    std::thread right(counter, u"R"_s);
+    left.join();
+    right.join();
+    return out;
 }
 
 void occupy(const Database &db, const QString &tag, const QString &master)
@@ -691,36 +733,22 @@ void TestCheckout::twoCountersAtOnceNeverShareANumberLoseAPaymentOrOverdraw()
             addFullLine(db, tag, tag, u"足疗"_s, u"12.34"_s, 1, 1, u"1"_s);
         }
     }
-    std::atomic<int> failures = 0;
     std::atomic<int> cardShort = 0;
-    const auto counter = [&](const QString &side) {
-        const QString name = u"counter-"_s + side;
-        {
-            const Database own = Database::open(t.connectionString(), t.baseDir(), name);
-            for (int i = 0; i < Rounds; ++i) {
-                try {
-                    Checkout::Settlement s = settlementFor(own, side + QString::number(i));
-                    s.member = Checkout::Member{member, u"8001"_s, u"会员"_s, u"金卡"_s, 0, Money(), u"可用"_s};
-                    s.payment = Checkout::Payment::Card;
-                    if (side == u"R"_s)
-                        s.payments = {{u"会员卡"_s, Payments::Kind::Card, Money::fromUnits(10), {}},
-                                      {u"现金"_s, Payments::Kind::Cash, *Money::parse(u"2.34"), {}}};
-                    Checkout::settle(own, s, Now);
-                } catch (const Checkout::BalanceTooLow &) {
-                    ++cardShort;
-                } catch (const DbError &e) {
-                    qWarning("%s", e.what());
-                    ++failures;
-                }
-            }
+    const auto [refused, failures] = settleAtTwoCounters(t, Rounds, [&](const Database &own, const QString &tag, const QString &side) {
+        Checkout::Settlement s = settlementFor(own, tag);
+        s.member = Checkout::Member{member, u"8001"_s, u"会员"_s, u"金卡"_s, 0, Money(), u"可用"_s};
+        s.payment = Checkout::Payment::Card;
+        if (side == u"R"_s)
+            s.payments = {{u"会员卡"_s, Payments::Kind::Card, Money::fromUnits(10), {}},
+                          {u"现金"_s, Payments::Kind::Cash, *Money::parse(u"2.34"), {}}};
+        try {
+            Checkout::settle(own, s, Now);
+        } catch (const Checkout::BalanceTooLow &) {
+            ++cardShort;
         }
-        Database::remove(name);
-    };
-    std::thread left(counter, u"L"_s);
-    std::thread right(counter, u"R"_s);
-    left.join();
-    right.join();
-    QCOMPARE(failures.load(), 0);
+    });
+    QCOMPARE(failures, 0);
+    QCOMPARE(refused, QStringList());
     const qint64 settled = number(db, u"select count(*) from 结帐管理"_s);
     QCOMPARE(settled + cardShort.load(), 2 * Rounds);
     QVERIFY(cardShort.load() > 0); // the card ran short: the counters met its limit
@@ -731,6 +759,11 @@ void TestCheckout::twoCountersAtOnceNeverShareANumberLoseAPaymentOrOverdraw()
     QVERIFY2(balance >= Money(), qPrintable(balance.toString()));
     QCOMPARE(balance + money(db, u"select sum(金额) from 结帐支付 where 类别='会员卡'"_s), Money::fromUnits(500));
     QCOMPARE(money(db, u"select sum(金额) from 结帐支付"_s), money(db, u"select sum(实收金额) from 结帐管理"_s));
+    // The summaries both counters added to at once hold what the rows sum to.
+    QCOMPARE(money(db, u"select sum(消费金额) from 项目汇总"_s), money(db, u"select sum(消费金额) from 结帐明细"_s));
+    QCOMPARE(money(db, u"select sum(消费金额) from 项目月汇总"_s), money(db, u"select sum(消费金额) from 结帐明细"_s));
+    QCOMPARE(money(db, u"select sum(提成金额) from 提成月汇总"_s), money(db, u"select sum(提成金额) from 服务生提成"_s));
+    QCOMPARE(money(db, u"select sum(实收金额) from 营业月汇总"_s), money(db, u"select sum(实收金额) from 结帐管理"_s));
     QCOMPARE(number(db, u"select 当前积分 from 会员管理"_s), 12 * settled);
     QCOMPARE(number(db, u"select count(*) from 手牌消费"_s), 2 * Rounds - settled); // the unpaid bills stay open
 }
@@ -752,35 +785,16 @@ void TestCheckout::twoCountersNeverTakeACompanyBeyondItsLimit()
             addFullLine(db, tag, tag, u"足疗"_s, u"12.34"_s, 1, 1, QString());
         }
     }
-    std::atomic<int> failures = 0;
-    std::atomic<int> refused = 0;
-    const auto counter = [&](const QString &side) {
-        const QString name = u"counter-"_s + side;
-        {
-            const Database own = Database::open(t.connectionString(), t.baseDir(), name);
-            for (int i = 0; i < Rounds; ++i) {
-                try {
-                    Checkout::Settlement s = settlementFor(own, side + QString::number(i));
-                    s.payments = {{u"挂账"_s, Payments::Kind::OnAccount, s.received, u"东方公司"_s}};
-                    Checkout::settle(own, s, Now);
-                } catch (const Refusal &) {
-                    ++refused;
-                } catch (const DbError &e) {
-                    qWarning("%s", e.what());
-                    ++failures;
-                }
-            }
-        }
-        Database::remove(name);
-    };
-    std::thread left(counter, u"L"_s);
-    std::thread right(counter, u"R"_s);
-    left.join();
-    right.join();
-    QCOMPARE(failures.load(), 0);
+    const auto [refused, failures] = settleAtTwoCounters(t, Rounds, [&](const Database &own, const QString &tag, const QString &) {
+        Checkout::Settlement s = settlementFor(own, tag);
+        s.payments = {{u"挂账"_s, Payments::Kind::OnAccount, s.received, u"东方公司"_s}};
+        Checkout::settle(own, s, Now);
+    });
+    QCOMPARE(failures, 0);
     const qint64 settled = number(db, u"select count(*) from 结帐管理"_s);
     QCOMPARE(settled, 24);
-    QCOMPARE(refused.load(), 2 * Rounds - 24);
+    QCOMPARE(refused.size(), 2 * Rounds - 24);
+    QVERIFY2(refused.first().contains(u"将超过额度"_s), qPrintable(refused.first()));
     QCOMPARE(money(db, u"select 欠款 from 挂账单位"_s), *Money::parse(u"296.16"));
     QCOMPARE(money(db, u"select sum(金额) from 挂账记录 where 类别 = '挂账'"_s), *Money::parse(u"296.16"));
     QCOMPARE(number(db, u"select count(distinct 单据号) from 挂账记录"_s), settled);
