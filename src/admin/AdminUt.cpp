@@ -39,6 +39,7 @@ TAdminFm::TAdminFm(const ScreenContext &ctx, QWidget *parent)
         {Permission::Restore, m_ui->checkRestore},
         {Permission::CancelBill, m_ui->checkCancelBill},
         {Permission::FreeBill, m_ui->checkFreeBill},
+        {Permission::MoveBill, m_ui->checkMoveBill},
     };
     Q_ASSERT(m_boxes.size() == Operators::editable().size());
 

@@ -97,7 +97,12 @@ QList<Step> buildSteps()
             toVersion5.changes.append(Change::addIndex(index.name));
     }
     toVersion5.changes.append(Change::backfill(u"结帐支付"_s));
-    return {toVersion2, toVersion3, toVersion4, toVersion5};
+
+    // Moving guests and lines between tags and bills is a cashier's work: whoever may settle may
+    // move, until the venue says otherwise.
+    const Step toVersion6{6, {Change::addColumn(u"管理员"_s, u"换牌并单"_s),
+                              Change::copy(u"管理员"_s, u"换牌并单"_s, u"收银结算"_s)}};
+    return {toVersion2, toVersion3, toVersion4, toVersion5, toVersion6};
 }
 
 bool hasTable(const Database &db, const QString &table)
@@ -221,6 +226,11 @@ Change Change::fill(const QString &table, const QString &column, const SqlValue 
     return Change{Kind::Fill, table, column, value, {}, {}};
 }
 
+Change Change::copy(const QString &table, const QString &column, const QString &from)
+{
+    return Change{Kind::Copy, table, column, {}, from, {}};
+}
+
 Change Change::addRow(const QString &table, const ColumnValues &row)
 {
     return Change{Kind::AddRow, table, {}, {}, {}, row};
@@ -321,6 +331,11 @@ QStringList statementsFor(const Database &db, const Change &change)
     }
     case Change::Kind::Backfill:
         return Payments::backfillStatements(d, change.table);
+    case Change::Kind::Copy:
+        schemaColumn(change.table, change.column);
+        schemaColumn(change.table, change.index);
+        return {u"UPDATE "_s + quoteIdentifier(change.table) + u" SET "_s + quoteIdentifier(change.column) + u" = "_s +
+                quoteIdentifier(change.index)};
     case Change::Kind::Fill: {
         const QString column = quoteIdentifier(change.column);
         return {u"UPDATE "_s + quoteIdentifier(change.table) + u" SET "_s + column + u" = "_s +

@@ -35,14 +35,15 @@ struct Change
         Fill,
         Rebuild,
         AddRow,
-        Backfill
+        Backfill,
+        Copy
     };
 
     Kind kind = Kind::AddTable;
     QString table;
-    QString column; // AddColumn, Fill: a column of the table in the schema
+    QString column; // AddColumn, Fill, Copy: a column of the table in the schema
     SqlValue value; // Fill: what rows holding NULL there get
-    QString index;  // AddIndex: an index of the schema; DropIndex: an index of the table
+    QString index;  // AddIndex: an index of the schema; DropIndex: an index of the table; Copy: the column copied
     ColumnValues row; // AddRow: the row's values, its key column among them
 
     // The table as the schema defines it, when the database lacks it.
@@ -57,6 +58,9 @@ struct Change
     static Change rebuild(const QString &table);
     // Every row whose column is NULL gets the value.
     static Change fill(const QString &table, const QString &column, const SqlValue &value);
+    // Every row's column gets the value of another column of the row: a permission that grew out
+    // of another is held by whoever held that one. Runs once, with the step that adds the column.
+    static Change copy(const QString &table, const QString &column, const QString &from);
     // A delivered row, when the table has no row with the same value in its key column (a row the
     // venue renamed is a row of its own, and the delivered one comes back beside it). A new
     // database gets these rows too (deliveredRows()), so upgraded and new databases start alike.

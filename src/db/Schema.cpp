@@ -213,7 +213,9 @@ QList<TableDef> buildTables()
           {u"数据备份"_s, K::Boolean},
           {u"数据恢复"_s, K::Boolean},
           {u"免单"_s, K::Boolean},
-          {u"撤单"_s, K::Boolean}}},
+          {u"撤单"_s, K::Boolean},
+          // moving guests and lines between tags and bills: 换牌, 并单, 拆单
+          {u"换牌并单"_s, K::Boolean, 6}}},
         {u"启动记录"_s,
          {{u"id"_s, K::RowNumber},
           {u"用户名"_s, K::Text},

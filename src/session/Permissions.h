@@ -1,5 +1,5 @@
 #pragma once
-// The sixteen permission flags an operator holds, named by the 管理员 columns that store them.
+// The permission flags an operator holds, named by the 管理员 columns that store them.
 
 #include <QString>
 #include <array>
@@ -23,8 +23,9 @@ enum class Permission {
     Restore,         // 数据恢复
     FreeBill,        // 免单
     CancelBill,      // 撤单
+    MoveBill,        // 换牌并单
 };
-inline constexpr int PermissionCount = 16;
+inline constexpr int PermissionCount = 17;
 
 // The 管理员 column that holds the flag.
 QString permissionColumn(Permission p);

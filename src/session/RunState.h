@@ -1,5 +1,5 @@
 #pragma once
-// What the login establishes for the whole run: the operator, the sixteen permission
+// What the login establishes for the whole run: the operator, the permission
 // flags, the database kind, the system.ini texts and the shop's name and telephone.
 // The login window owns the one instance; screens see it only through a SessionView.
 

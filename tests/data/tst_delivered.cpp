@@ -96,7 +96,7 @@ void TestDelivered::deliveredRows()
             ++permissions;
         }
     }
-    QCOMPARE(permissions, 16);
+    QCOMPARE(permissions, PermissionCount);
     const QString stored = op.text(u"密码"_s);
     QCOMPARE(DeliveredDatabase::defaultOperatorPassword().size(), 1);
     QVERIFY(stored != DeliveredDatabase::defaultOperatorPassword());
