@@ -131,6 +131,7 @@ PopupItems popupItems(std::optional<TagState> icon, const Permissions &permissio
         items.addConsumption = true;
         items.checkout = true;
         items.cancelBill = true;
+        items.moveBill = true;
         break;
     case TagState::Reserved:
     case TagState::Free:
@@ -144,6 +145,7 @@ PopupItems popupItems(std::optional<TagState> icon, const Permissions &permissio
     items.openBill = items.openBill && permissions.has(Permission::OpenBill);
     items.addConsumption = items.addConsumption && permissions.has(Permission::AddConsumption);
     items.checkout = items.checkout && permissions.has(Permission::Checkout);
+    items.moveBill = items.moveBill && permissions.has(Permission::MoveBill);
     return items;
 }
 
@@ -167,6 +169,15 @@ ToolOutcome addConsumptionButton(std::optional<TagState> icon)
     if (*icon == TagState::Occupied)
         return screen();
     return {};
+}
+
+ToolOutcome moveBillEntry(std::optional<TagState> icon)
+{
+    if (!icon)
+        return message(u"没有选手牌号！"_s);
+    if (*icon != TagState::Occupied)
+        return message(u"该手牌还没有开单！"_s);
+    return screen();
 }
 
 ToolOutcome checkoutButton(std::optional<TagState> icon)

@@ -65,6 +65,7 @@ struct PopupItems
     bool checkout = false;       // "结    帐"
     bool changeState = false;    // "修改状态"
     bool cancelBill = false;     // "撤单"
+    bool moveBill = false;       // "换牌", "并单", "拆单"
 };
 // What the pop-up menu enables for the selected tag's icon (none: no tag selected).
 PopupItems popupItems(std::optional<TagState> icon, const Permissions &permissions);
@@ -79,6 +80,8 @@ struct ToolOutcome
 ToolOutcome openBillButton(std::optional<TagState> icon);
 ToolOutcome addConsumptionButton(std::optional<TagState> icon);
 ToolOutcome checkoutButton(std::optional<TagState> icon);
+// "换牌", "并单", "拆单" from the menu: they work on the selected tag's open bill.
+ToolOutcome moveBillEntry(std::optional<TagState> icon);
 // The pop-up checkout refuses a bill whose amount is 0.
 ToolOutcome popupCheckout(Money amount);
 

@@ -7,6 +7,7 @@
 #include "billing/AddConsumeUt.h"
 #include "billing/CheckOutUt.h"
 #include "billing/OpenDanUt.h"
+#include "billing/TagMovesUt.h"
 #include "card/SeticmUt.h"
 #include "data/Backup.h"
 #include "data/DataClearUt.h"
@@ -81,6 +82,21 @@ BoardPlace popupItem(const QString &objectName, const QString &text, bool Board:
     return p;
 }
 
+BoardPlace checked(BoardPlace p, BoardCheck check)
+{
+    p.check = std::move(check);
+    return p;
+}
+
+// A screen on the board's selected tag, made from the context, the tag and its parent.
+template<class Screen> ScreenOpener onTag()
+{
+    return [](const ScreenContext &ctx, const BoardSelection &s, QWidget *parent) {
+        Screen form(ctx, s.tag, parent);
+        return form.exec();
+    };
+}
+
 BoardPlace hiddenPlace(BoardPlace p)
 {
     p.hidden = true;
@@ -107,12 +123,28 @@ template<class Screen> ScreenOpener opener()
     };
 }
 
+const QString TagOps = u"menuTagOps"_s;
 const QString Query = u"menuQuery"_s;
 const QString System = u"menuSystem"_s;
 const QString Member = u"menuMember"_s;
 const QString Waiter = u"menuWaiter"_s;
 const QString Maintain = u"menuMaintain"_s;
 const QString Help = u"menuHelp"_s;
+
+// Moving guests and lines: from the pop-up menu on an occupied tag, or from the menu, which
+// checks the selection first.
+ScreenEntry moveEntry(const QString &name, const QString &text, const QString &popName, const QString &actName,
+                      ScreenOpener open)
+{
+    const BoardCheck onOpenBill = [](const BoardSelection &s) { return Board::moveBillEntry(s.state); };
+    return ScreenEntry{name,
+                       Permission::MoveBill,
+                       {popupItem(popName, text, &Board::PopupItems::moveBill),
+                        checked(menuItem(TagOps, actName, text), onOpenBill)},
+                       std::move(open),
+                       BoardCommand::None,
+                       AfterClose::TagsIfAccepted};
+}
 
 QList<ScreenEntry> buildEntries()
 {
@@ -158,6 +190,9 @@ QList<ScreenEntry> buildEntries()
                AfterClose::TagsAndSelect),
         command(u"撤单"_s, BoardCommand::CancelBill, {popupItem(u"popCancel"_s, u"撤单"_s, &B::cancelBill)}),
         screen(u"预定"_s, std::nullopt, {hiddenPlace(popupItem(u"popReserve"_s, u"预    定"_s, nullptr))}),
+        moveEntry(u"THpFm"_s, u"换牌"_s, u"popChangeTag"_s, u"actChangeTag"_s, onTag<THpFm>()),
+        moveEntry(u"TBdFm"_s, u"并单"_s, u"popMerge"_s, u"actMerge"_s, onTag<TBdFm>()),
+        moveEntry(u"TCdFm"_s, u"拆单"_s, u"popSplit"_s, u"actSplit"_s, onTag<TCdFm>()),
 
         screen(u"TXfCxFm"_s, std::nullopt, {menuItem(Query, u"actXfCx"_s, u"当前消费查询"_s)},
                opener<TXfCxFm>()),
@@ -265,6 +300,7 @@ namespace ScreenRegistry {
 const QList<BoardMenu> &menus()
 {
     static const QList<BoardMenu> all{
+        {TagOps, u"手牌操作"_s, std::nullopt},
         {Query, u"营业查询"_s, Permission::Queries},
         {System, u"系统管理"_s, std::nullopt},
         {Member, u"会员管理"_s, std::nullopt},

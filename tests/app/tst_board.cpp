@@ -146,14 +146,15 @@ void TestBoard::popupItemsFollowTheIconAndThePermissions_data()
 {
     QTest::addColumn<std::optional<TagState>>("icon");
     QTest::addColumn<bool>("withPermissions");
-    QTest::addColumn<QString>("expected"); // open, add, checkout, change state, cancel
-    QTest::newRow("free") << std::optional<TagState>(TagState::Free) << true << u"10010"_s;
-    QTest::newRow("occupied") << std::optional<TagState>(TagState::Occupied) << true << u"01101"_s;
-    QTest::newRow("reserved") << std::optional<TagState>(TagState::Reserved) << true << u"10010"_s;
-    QTest::newRow("disabled") << std::optional<TagState>(TagState::Disabled) << true << u"00010"_s;
-    QTest::newRow("no tag") << std::optional<TagState>() << true << u"00000"_s;
-    QTest::newRow("free, no 来宾登记") << std::optional<TagState>(TagState::Free) << false << u"00010"_s;
-    QTest::newRow("occupied, no 消费管理 and 收银结算") << std::optional<TagState>(TagState::Occupied) << false << u"00001"_s;
+    QTest::addColumn<QString>("expected"); // open, add, checkout, change state, cancel, move
+    QTest::newRow("free") << std::optional<TagState>(TagState::Free) << true << u"100100"_s;
+    QTest::newRow("occupied") << std::optional<TagState>(TagState::Occupied) << true << u"011011"_s;
+    QTest::newRow("reserved") << std::optional<TagState>(TagState::Reserved) << true << u"100100"_s;
+    QTest::newRow("disabled") << std::optional<TagState>(TagState::Disabled) << true << u"000100"_s;
+    QTest::newRow("no tag") << std::optional<TagState>() << true << u"000000"_s;
+    QTest::newRow("free, no 来宾登记") << std::optional<TagState>(TagState::Free) << false << u"000100"_s;
+    QTest::newRow("occupied, no 消费管理, 收银结算, 换牌并单") << std::optional<TagState>(TagState::Occupied) << false
+                                                         << u"000010"_s;
 }
 
 void TestBoard::popupItemsFollowTheIconAndThePermissions()
@@ -166,11 +167,12 @@ void TestBoard::popupItemsFollowTheIconAndThePermissions()
         flags.set(Permission::OpenBill, false);
         flags.set(Permission::AddConsumption, false);
         flags.set(Permission::Checkout, false);
+        flags.set(Permission::MoveBill, false);
     }
     const Board::PopupItems items = Board::popupItems(icon, flags);
     const auto bit = [](bool b) { return b ? u'1' : u'0'; };
     const QString got = QString(bit(items.openBill)) + bit(items.addConsumption) + bit(items.checkout)
-                        + bit(items.changeState) + bit(items.cancelBill);
+                        + bit(items.changeState) + bit(items.cancelBill) + bit(items.moveBill);
     QCOMPARE(got, expected);
 }
 

@@ -318,6 +318,8 @@ void TestMainWindow::eachPermissionDisablesExactlyItsEntries_data()
     row(Permission::Restore, {u"actRestore"_s});
     row(Permission::FreeBill, {});
     row(Permission::CancelBill, {});
+    row(Permission::MoveBill,
+        {u"actChangeTag"_s, u"actMerge"_s, u"actSplit"_s, u"popChangeTag"_s, u"popMerge"_s, u"popSplit"_s});
 }
 
 void TestMainWindow::eachPermissionDisablesExactlyItsEntries()
