@@ -40,6 +40,7 @@ TAdminFm::TAdminFm(const ScreenContext &ctx, QWidget *parent)
         {Permission::CancelBill, m_ui->checkCancelBill},
         {Permission::FreeBill, m_ui->checkFreeBill},
         {Permission::MoveBill, m_ui->checkMoveBill},
+        {Permission::ViewLog, m_ui->checkViewLog},
     };
     Q_ASSERT(m_boxes.size() == Operators::editable().size());
 

@@ -102,7 +102,20 @@ QList<Step> buildSteps()
     // move, until the venue says otherwise.
     const Step toVersion6{6, {Change::addColumn(u"管理员"_s, u"换牌并单"_s),
                               Change::copy(u"管理员"_s, u"换牌并单"_s, u"收银结算"_s)}};
-    return {toVersion2, toVersion3, toVersion4, toVersion5, toVersion6};
+
+    // Cash the owner can account for: the operation log, the counters' shifts and the shift each
+    // record of money was written in; reading the log is the administrators' until the venue
+    // grants it to others.
+    Step toVersion7{7, {Change::addTable(u"操作日志"_s), Change::addTable(u"班次"_s)}};
+    for (const QString &table : {u"结帐管理"_s, u"结帐支付"_s, u"押金记录"_s, u"会员充值"_s, u"挂账记录"_s})
+        toVersion7.changes.append(Change::addColumn(table, u"班次"_s));
+    toVersion7.changes.append(Change::addColumn(u"管理员"_s, u"查看日志"_s));
+    toVersion7.changes.append(Change::copy(u"管理员"_s, u"查看日志"_s, u"管理员设置"_s));
+    for (const IndexDef &index : Schema::indexes()) {
+        if (index.since == 7)
+            toVersion7.changes.append(Change::addIndex(index.name));
+    }
+    return {toVersion2, toVersion3, toVersion4, toVersion5, toVersion6, toVersion7};
 }
 
 bool hasTable(const Database &db, const QString &table)

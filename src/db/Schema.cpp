@@ -113,7 +113,9 @@ QList<TableDef> buildTables()
           {u"状态"_s, K::Text},
           {u"顾客姓名"_s, K::Text},
           {u"备注"_s, K::Text},
-          {u"营业员"_s, K::Text}}},
+          {u"营业员"_s, K::Text},
+          // the 班次 row of the shift the bill was settled in; empty before shifts were kept
+          {u"班次"_s, K::Integer, 7}}},
         {u"结帐明细"_s,
          {{u"ID"_s, K::RowNumber},
           {u"单据号"_s, K::Text},
@@ -193,7 +195,8 @@ QList<TableDef> buildTables()
           {u"充值日期"_s, K::DateTime},
           {u"备注"_s, K::Text},
           {u"营业员"_s, K::Text},
-          {u"奖励金额"_s, K::Money}}},
+          {u"奖励金额"_s, K::Money},
+          {u"班次"_s, K::Integer, 7}}},
         {u"管理员"_s,
          {{u"id"_s, K::RowNumber},
           {u"用户名"_s, K::Text},
@@ -215,7 +218,8 @@ QList<TableDef> buildTables()
           {u"免单"_s, K::Boolean},
           {u"撤单"_s, K::Boolean},
           // moving guests and lines between tags and bills: 换牌, 并单, 拆单
-          {u"换牌并单"_s, K::Boolean, 6}}},
+          {u"换牌并单"_s, K::Boolean, 6},
+          {u"查看日志"_s, K::Boolean, 7}}},
         {u"启动记录"_s,
          {{u"id"_s, K::RowNumber},
           {u"用户名"_s, K::Text},
@@ -254,7 +258,8 @@ QList<TableDef> buildTables()
           {u"找零"_s, K::Money, 3},
           {u"参考号"_s, K::Text, 3},
           {u"支付时间"_s, K::DateTime, 3},
-          {u"营业员"_s, K::Text, 3}},
+          {u"营业员"_s, K::Text, 3},
+          {u"班次"_s, K::Integer, 7}},
          3},
         // Every move of a deposit: 收取 when the bill is opened, 抵扣 when it pays the bill, 退还
         // when it is handed back (above the bill at checkout, or all of it when the bill is
@@ -267,7 +272,8 @@ QList<TableDef> buildTables()
           {u"类别"_s, K::Text, 3},
           {u"金额"_s, K::Money, 3},
           {u"记录时间"_s, K::DateTime, 3},
-          {u"营业员"_s, K::Text, 3}},
+          {u"营业员"_s, K::Text, 3},
+          {u"班次"_s, K::Integer, 7}},
          3},
         // What the settled details and the commission rows sum to over all time, kept at checkout.
         {u"项目汇总"_s, {{u"消费项目"_s, K::Text}, {u"消费数量"_s, K::Integer}, {u"消费金额"_s, K::Money}}, 3},
@@ -300,8 +306,41 @@ QList<TableDef> buildTables()
           {u"金额"_s, K::Money, 5},
           {u"支付方式"_s, K::Text, 5},
           {u"记录时间"_s, K::DateTime, 5},
-          {u"营业员"_s, K::Text, 5}},
+          {u"营业员"_s, K::Text, 5},
+          {u"班次"_s, K::Integer, 7}},
          5},
+        // What was done at the counters, appended in the transaction of the action itself and
+        // never changed or deleted by the program: who (营业员, and 授权人 when a second
+        // operator approved it), at which counter (the machine's name), the action, its tag, bill
+        // and amount, and a short text of what changed.
+        {u"操作日志"_s,
+         {{u"id"_s, K::RowNumber, 7},
+          {u"时间"_s, K::DateTime, 7},
+          {u"营业员"_s, K::Text, 7},
+          {u"收银台"_s, K::Text, 7},
+          {u"动作"_s, K::Text, 7},
+          {u"手牌号码"_s, K::Text, 7},
+          {u"单据号"_s, K::Text, 7},
+          {u"金额"_s, K::Money, 7},
+          {u"内容"_s, K::Text, 7},
+          {u"授权人"_s, K::Text, 7}},
+         7},
+        // A counter's shifts: opened at login with the float (备用金), closed at hand-over with
+        // the cash counted (实点现金), the cash the records say the drawer holds (应有现金) and
+        // the difference. 状态 is 当班 while open, 已交班 once handed over.
+        {u"班次"_s,
+         {{u"id"_s, K::RowNumber, 7},
+          {u"收银台"_s, K::Text, 7},
+          {u"营业员"_s, K::Text, 7},
+          {u"开班时间"_s, K::DateTime, 7},
+          {u"备用金"_s, K::Money, 7},
+          {u"交班时间"_s, K::DateTime, 7},
+          {u"交班人"_s, K::Text, 7},
+          {u"实点现金"_s, K::Money, 7},
+          {u"应有现金"_s, K::Money, 7},
+          {u"差额"_s, K::Money, 7},
+          {u"状态"_s, K::Text, 7}},
+         7},
     };
 }
 
@@ -369,6 +408,13 @@ QList<IndexDef> buildIndexes()
         since(4, unique(ix(u"ix_t27_1", u"提成月汇总", {u"月份"_s, u"编号"_s}))),
         since(4, unique(ix(u"ix_t28_1", u"营业月汇总", {u"月份"_s}))),
         since(5, ix(u"ix_t30_1", u"挂账记录", {u"单位"_s, u"记录时间"_s})),
+        since(7, ix(u"ix_t31_1", u"操作日志", {u"时间"_s})),
+        since(7, ix(u"ix_t32_1", u"班次", {u"收银台"_s, u"状态"_s})),
+        // a shift's sheet reads its own rows
+        since(7, ix(u"ix_t05_7", u"结帐管理", {u"班次"_s})),
+        since(7, ix(u"ix_t21_3", u"结帐支付", {u"班次"_s})),
+        since(7, ix(u"ix_t22_1", u"押金记录", {u"班次"_s})),
+        since(7, ix(u"ix_t14_5", u"会员充值", {u"班次"_s})),
     };
 }
 

@@ -65,7 +65,7 @@ const QList<Permission> &Operators::editable()
         Permission::AdminSettings, Permission::Members,    Permission::Catalogue, Permission::Tags,
         Permission::OpenBill,      Permission::Checkout,   Permission::DataClear, Permission::AddConsumption,
         Permission::Queries,       Permission::Waiters,    Permission::Backup,    Permission::Restore,
-        Permission::CancelBill,    Permission::FreeBill,   Permission::MoveBill,
+        Permission::CancelBill,    Permission::FreeBill,   Permission::MoveBill,  Permission::ViewLog,
     };
     return boxes;
 }

@@ -24,8 +24,9 @@ enum class Permission {
     FreeBill,        // 免单
     CancelBill,      // 撤单
     MoveBill,        // 换牌并单
+    ViewLog,         // 查看日志
 };
-inline constexpr int PermissionCount = 17;
+inline constexpr int PermissionCount = 18;
 
 // The 管理员 column that holds the flag.
 QString permissionColumn(Permission p);

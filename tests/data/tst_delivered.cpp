@@ -56,7 +56,7 @@ void TestDelivered::everyTableHasExactlyItsColumns()
 {
     QFETCH(QString, kind);
     TestDatabase t(kind);
-    QCOMPARE(Schema::tables().size(), 30);
+    QCOMPARE(Schema::tables().size(), 32);
     for (const TableDef &table : Schema::tables()) {
         const QSqlRecord rec = t.db().handle().record(table.name);
         QStringList stored, known;

@@ -190,7 +190,7 @@ void TestMaintenance::aRestoreRefusesWhatIsNoBackupOfThisProgram()
     QCOMPARE(Backup::checkDatabaseFile(hollow),
              u"缺少列: 手牌管理(id, 手牌号码, 所属包厢, 手牌状态 等 6 列), 包厢类型(id, 包厢类型, 包厢性质, 容纳人数 等 7 列), "
              "计费设置(计费方式), 手牌开单(id, 手牌号码, 包厢类型, 包厢性质 等 11 列), "
-             "手牌消费(id, 手牌号码, 主手牌号, 项目名 等 19 列) 等 30 个数据表"_s);
+             "手牌消费(id, 手牌号码, 主手牌号, 项目名 等 19 列) 等 32 个数据表"_s);
     QVERIFY(restoreRefusal(t.db(), partial).first().endsWith(Backup::checkDatabaseFile(partial)));
     QCOMPARE(Backup::checkDatabaseFile(backup), QString());
     // The connection opens again by itself on the unchanged database.

@@ -56,6 +56,7 @@ void makeVersion1(const Database &db)
     run(db, u"alter table 会员类型 drop column 透支额度"_s);
     run(db, u"alter table sysinfo drop column 抹零限额"_s);
     run(db, u"alter table 管理员 drop column 换牌并单"_s);
+    run(db, u"alter table 管理员 drop column 查看日志"_s);
 }
 
 QDateTime at(int y, int m, int d, int h = 12)
@@ -379,9 +380,12 @@ void TestUpgrade::aVersion1DatabaseReachesTheProgramsVersionKeepingEveryRow()
     QCOMPARE(typeRows, 2);
     QCOMPARE(db.moneyFrom(db.scalar(Statement(u"select 抹零限额 from sysinfo"_s))), Money::fromUnits(1));
     QCOMPARE(db.scalar(Statement(u"select 押金方式 from 手牌开单"_s)).toString(), u"现金"_s);
-    // Whoever could settle may now move guests between tags; the others may not.
-    for (const auto &[name, moves] : {std::pair{u"收银"_s, true}, std::pair{u"库管"_s, false}})
+    // Whoever could settle may now move guests between tags, and only administrators read the log.
+    for (const auto &[name, moves] : {std::pair{u"收银"_s, true}, std::pair{u"库管"_s, false}}) {
         QCOMPARE(db.booleanFrom(db.scalar(Statement(u"select 换牌并单 from 管理员 where 用户名="_s).text(name))), moves);
+        QCOMPARE(db.booleanFrom(db.scalar(Statement(u"select 查看日志 from 管理员 where 用户名="_s).text(name))), false);
+    }
+    QVERIFY(db.booleanFrom(db.scalar(Statement(u"select 查看日志 from 管理员 where 用户名='超级管理员'"_s))));
     db.execute(Statement(u"insert into 会员类型 (类型名称) values ('新卡')"_s));
     QCOMPARE(db.moneyFrom(db.scalar(Statement(u"select 透支额度 from 会员类型 where 类型名称 = '新卡'"_s))),
              Money());
