@@ -19,7 +19,7 @@ const QString RowNumber = u"id"_s;
 } // namespace
 
 TAdminFm::TAdminFm(const ScreenContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TAdminFm>()), m_ctx(ctx), m_rules(ctx.db)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TAdminFm>()), m_ctx(ctx), m_rules(ctx.db, ctx.session.operatorName())
 {
     m_ui->setupUi(this);
     setWindowTitle(Operators::caption());

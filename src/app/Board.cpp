@@ -2,6 +2,7 @@
 
 #include "billing/OpenBill.h"
 #include "billing/Payments.h"
+#include "session/OperationLog.h"
 #include "db/DateTimeText.h"
 #include "db/Transaction.h"
 
@@ -227,6 +228,21 @@ void cancelBill(const Database &db, const QString &tag, const QString &operatorN
                                              open.money(u"押金金额"_s), now, operatorName});
         }
     }
+    qint64 lines = 0;
+    Money amount;
+    {
+        // What the bill held, for the log: its lines and their sum.
+        Cursor held = db.query(Statement(u"select count(*), sum(合计) from 手牌消费 where 主手牌号="_s)
+                                   .text(tag)
+                                   .sql(u" or 手牌号码="_s)
+                                   .text(tag));
+        if (held.next()) {
+            lines = held.raw(0).toLongLong();
+            amount = held.money(1);
+        }
+    }
+    OperationLog::write(db, {OperationLog::Action::CancelBill, operatorName, now, tag, {}, amount,
+                             u"%1 张手牌, %2 条消费"_s.arg(tags.size()).arg(lines)});
     db.execute(Statement(u"delete from  手牌消费  where 主手牌号="_s)
                    .text(tag)
                    .sql(u"  or 手牌号码="_s)

@@ -33,6 +33,7 @@
 #include "setup/ZfFsUt.h"
 #include "members/GzDwUt.h"
 
+#include "session/OperationLog.h"
 #include "widgets/Guard.h"
 #include "widgets/Prompt.h"
 #include "widgets/RunAside.h"
@@ -257,6 +258,8 @@ QList<ScreenEntry> buildEntries()
                    const bool done = guard(ctx.prompt, parent, [&] {
                        const QString file = Backup::embeddedFile(ctx.db);
                        runAside(parent, u"正在备份数据,请稍候..."_s, [&] { Backup::backUpFile(file, target); });
+                       OperationLog::write(ctx.db, {OperationLog::Action::BackedUp, ctx.session.operatorName(),
+                                                    QDateTime::currentDateTime(), {}, {}, {}, target});
                    });
                    if (done)
                        ctx.prompt.message(parent, Backup::doneMessage(target));
@@ -270,7 +273,8 @@ QList<ScreenEntry> buildEntries()
                    if (chosen.isEmpty())
                        return int(QDialog::Rejected);
                    QString kept;
-                   if (!guard(ctx.prompt, parent, [&] { kept = Restore::restore(ctx.db, chosen, QDateTime::currentDateTime()); }))
+                   if (!guard(ctx.prompt, parent, [&] { kept = Restore::restore(ctx.db, chosen, QDateTime::currentDateTime(),
+                                                                                    ctx.session.operatorName()); }))
                        return int(QDialog::Rejected);
                    ctx.prompt.message(parent, Restore::doneMessage(kept));
                    return int(QDialog::Accepted);

@@ -161,7 +161,8 @@ void TAddConsumeFm::deleteLine()
     if (!m_ctx.prompt.confirm(this, Consumption::deleteQuestion(lines->displayText(row, u"项目名"_s))))
         return;
     guard(m_ctx.prompt, this, [&] {
-        Consumption::remove(m_ctx.db, lines->value(row, u"id"_s).toLongLong());
+        Consumption::remove(m_ctx.db, lines->value(row, u"id"_s).toLongLong(), m_ctx.session.operatorName(),
+                            QDateTime::currentDateTime());
         reloadLines();
     });
 }

@@ -8,6 +8,7 @@
 
 #include "db/PasswordHash.h"
 #include "session/Attempts.h"
+#include "session/OperationLog.h"
 #include "session/ShopInfo.h"
 #include "db/Transaction.h"
 
@@ -279,6 +280,17 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
         db.execute(Statement(u"delete from  手牌开单  where 手牌号码="_s).text(tag));
         db.execute(
             Statement(u"update 手牌管理 set 手牌状态="_s).text(tagStateText(TagState::Free)).sql(u" where 手牌号码="_s).text(tag));
+    }
+    // A bill given away, or paid below what it came to (a discount, 抹零), is the owner's to see.
+    if (free) {
+        OperationLog::write(db, {OperationLog::Action::FreeBill, s.operatorName, now, s.tag, number, s.consumption,
+                                 s.remark});
+    } else if (s.received < s.consumption) {
+        OperationLog::write(db, {OperationLog::Action::Reduced, s.operatorName, now, s.tag, number,
+                                 s.consumption - s.received,
+                                 u"消费 %1, 打折率 %2, 应收 %3, 实收 %4"_s.arg(
+                                     s.consumption.toString(), s.rate,
+                                     applyRate(s.consumption, s.rate).toString(), s.received.toString())});
     }
     tx.commit();
     return out;

@@ -1,6 +1,7 @@
 #include "Consumption.h"
 
 #include "db/Transaction.h"
+#include "session/OperationLog.h"
 
 using namespace Qt::StringLiterals;
 
@@ -116,9 +117,23 @@ void post(const Database &db, const Line &line)
     tx.commit();
 }
 
-void remove(const Database &db, qint64 lineId)
+void remove(const Database &db, qint64 lineId, const QString &operatorName, const QDateTime &now)
 {
+    Transaction tx(db);
+    OperationLog::Entry entry;
+    {
+        Cursor line = db.query(Statement(u"select * from 手牌消费 where id="_s).integer(lineId));
+        if (!line.next())
+            return; // deleted at another counter, or settled: nothing to delete, nothing to log
+        entry = {OperationLog::Action::DeleteLine, operatorName, now, line.text(u"手牌号码"_s), {},
+                 line.money(u"合计"_s),
+                 u"%1 × %2, 添加于 %3, 服务生 %4"_s.arg(line.text(u"项目名"_s))
+                     .arg(line.integer(u"数量"_s))
+                     .arg(line.dateTime(u"消费时间"_s).toString(u"yyyy-MM-dd hh:mm"_s), line.text(u"服务生姓名"_s))};
+    }
     db.execute(Statement(u"delete from 手牌消费 where id="_s).integer(lineId));
+    OperationLog::write(db, entry);
+    tx.commit();
 }
 
 qint64 lineCount(const Database &db, const QString &tag)

@@ -72,8 +72,9 @@ public:
 // Appends the line to the tag's open bill, with the bill's current master tag; throws
 // TagNotOpen, writing nothing, when the tag's bill is gone.
 void post(const Database &db, const Line &line);
-// Deletes the line with that row id. Throws DbError.
-void remove(const Database &db, qint64 lineId);
+// Deletes the line with that row id and logs it (删除明细), what it was and who deleted it;
+// nothing when it is gone already. Throws DbError.
+void remove(const Database &db, qint64 lineId, const QString &operatorName, const QDateTime &now);
 qint64 lineCount(const Database &db, const QString &tag);
 
 QString nothingToDeleteMessage();

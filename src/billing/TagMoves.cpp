@@ -5,6 +5,7 @@
 #include "db/Records.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
+#include "session/OperationLog.h"
 
 #include <algorithm>
 
@@ -132,7 +133,8 @@ QString badSplitQuantityMessage(const QString &item, qint64 quantity)
     return u"%1 的拆出数量必须在1到%2之间!"_s.arg(item).arg(quantity);
 }
 
-void changeTag(const Database &db, const QString &from, const QString &to)
+void changeTag(const Database &db, const QString &from, const QString &to, const QString &operatorName,
+               const QDateTime &now)
 {
     Transaction tx(db);
     const Bill bill = lockBills(db, {from}).first();
@@ -156,10 +158,13 @@ void changeTag(const Database &db, const QString &from, const QString &to)
         }
         nameMaster(db, group, to);
     }
+    OperationLog::write(db, {OperationLog::Action::ChangeTag, operatorName, now, from, {}, {},
+                             OperationLog::changed(from, to)});
     tx.commit();
 }
 
-void merge(const Database &db, const QString &tag, const QString &into)
+void merge(const Database &db, const QString &tag, const QString &into, const QString &operatorName,
+           const QDateTime &now)
 {
     Transaction tx(db);
     const QList<Bill> bills = lockBills(db, {tag, into});
@@ -187,6 +192,9 @@ void merge(const Database &db, const QString &tag, const QString &into)
                                .text(t));
         }
     }
+    OperationLog::write(db, {OperationLog::Action::MergeBill, operatorName, now, tag, {}, a.amount,
+                             u"%1 的帐单(%2)并入 %3 的帐单(主手牌 %4)"_s.arg(tag, joining.tags.join(u','), into,
+                                                                        joined.master)});
     tx.commit();
 }
 
@@ -202,7 +210,8 @@ Share shareOf(Money price, double rate, qint64 whole, qint64 quantity, Money com
     return s;
 }
 
-void split(const Database &db, const QString &tag, const QList<Part> &parts, const QString &target)
+void split(const Database &db, const QString &tag, const QList<Part> &parts, const QString &target,
+           const QString &operatorName, const QDateTime &now)
 {
     if (parts.isEmpty())
         throw Refusal(nothingChosenMessage());
@@ -214,6 +223,7 @@ void split(const Database &db, const QString &tag, const QList<Part> &parts, con
         throw Refusal(cannotLeaveMessage(tag));
     const QString destinationMaster = leaving ? tag : bills.at(1).master;
 
+    QStringList moved; // for the log: "项目 × 数量" of each part
     QStringList columns;
     for (const ColumnDef &c : Schema::table(Lines)->columns) {
         if (c.kind != ColumnKind::RowNumber)
@@ -233,6 +243,7 @@ void split(const Database &db, const QString &tag, const QList<Part> &parts, con
             || valueOf(u"数量"_s).integerValue() != p.shownQuantity)
             throw Refusal(billChangedMessage(tag));
         const qint64 whole = p.shownQuantity;
+        moved << u"%1 × %2"_s.arg(valueOf(u"项目名"_s).textValue()).arg(p.quantity);
         if (p.quantity == whole) {
             db.execute(Statement(u"update 手牌消费 set 手牌号码="_s)
                            .text(target)
@@ -286,6 +297,8 @@ void split(const Database &db, const QString &tag, const QList<Part> &parts, con
                        .sql(u" and 主手牌号="_s)
                        .text(source.master));
     }
+    OperationLog::write(db, {OperationLog::Action::SplitBill, operatorName, now, tag, {}, {},
+                             (leaving ? u"单独结帐: "_s : u"移到 %1: "_s.arg(target)) + moved.join(u", "_s)});
     tx.commit();
 }
 

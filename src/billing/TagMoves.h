@@ -4,7 +4,7 @@
 // opened as one group) and 拆单 (lines, or part of a line's quantity, to another bill, or to a tag
 // of the group that leaves it to pay on its own). Each is one transaction that locks the open
 // bills it touches, as checkout does: a settlement at another counter waits for it, or has
-// already settled and the move is refused.
+// already settled and the move is refused. Each move is written to the operation log with it.
 
 #include "db/Database.h"
 #include "db/Money.h"
@@ -34,12 +34,14 @@ QString badSplitQuantityMessage(const QString &item, qint64 quantity);
 // arrival, deposit, customer and room type stay; `from` is free. A master tag takes its group
 // with it: every bill and line of the group names `to` as master. Throws Refusal (the target is
 // not free: OpenBill::TagTaken; the bill is gone or changed) or DbError, having written nothing.
-void changeTag(const Database &db, const QString &from, const QString &to);
+void changeTag(const Database &db, const QString &from, const QString &to, const QString &operatorName,
+               const QDateTime &now);
 
 // 并单: the bill the tag belongs to (its whole group) joins the bill `into` belongs to: every
 // open bill and line of the first names the second's master, and settling that master settles
 // all. The deposits add up on the new master. Throws Refusal or DbError, having written nothing.
-void merge(const Database &db, const QString &tag, const QString &into);
+void merge(const Database &db, const QString &tag, const QString &into, const QString &operatorName,
+           const QDateTime &now);
 
 // One line of a bill as the split window shows it and what is to move of it.
 struct Part
@@ -54,7 +56,8 @@ struct Part
 // lines not chosen stay with the group, on the master tag; the deposit stays with the master).
 // A part of a line's quantity becomes a line of its own: the line's 合计 and commission divide
 // exactly, the two parts summing to the whole. Throws Refusal or DbError, having written nothing.
-void split(const Database &db, const QString &tag, const QList<Part> &parts, const QString &target);
+void split(const Database &db, const QString &tag, const QList<Part> &parts, const QString &target,
+           const QString &operatorName, const QDateTime &now);
 
 // What the windows list, selects without an order. `typed` narrows to the tags whose number
 // begins with it (as typed: % and _ are characters).

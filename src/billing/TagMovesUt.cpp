@@ -128,7 +128,7 @@ Statement THpFm::listed(const QString &typed) const
 
 void THpFm::move(const QString &chosen)
 {
-    TagMoves::changeTag(m_ctx.db, m_tag, chosen);
+    TagMoves::changeTag(m_ctx.db, m_tag, chosen, m_ctx.session.operatorName(), QDateTime::currentDateTime());
 }
 
 QString THpFm::doneMessage() const
@@ -151,7 +151,7 @@ Statement TBdFm::listed(const QString &typed) const
 
 void TBdFm::move(const QString &chosen)
 {
-    TagMoves::merge(m_ctx.db, m_tag, chosen);
+    TagMoves::merge(m_ctx.db, m_tag, chosen, m_ctx.session.operatorName(), QDateTime::currentDateTime());
 }
 
 QString TBdFm::doneMessage() const
@@ -265,7 +265,8 @@ void TCdFm::confirm()
         m_ctx.prompt.message(this, u"请选择要移入的手牌!"_s, Prompt::Icon::Warning);
         return;
     }
-    if (guard(m_ctx.prompt, this, [&] { TagMoves::split(m_ctx.db, m_tag, parts, target); })) {
+    if (guard(m_ctx.prompt, this, [&] { TagMoves::split(m_ctx.db, m_tag, parts, target, m_ctx.session.operatorName(),
+                                                           QDateTime::currentDateTime()); })) {
         m_ctx.prompt.message(this, u"拆单完毕"_s);
         accept();
     }

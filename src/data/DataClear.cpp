@@ -1,6 +1,7 @@
 #include "DataClear.h"
 
 #include "db/Transaction.h"
+#include "session/OperationLog.h"
 #include "queries/Summaries.h"
 
 using namespace Qt::StringLiterals;
@@ -12,7 +13,7 @@ bool passwordMatches(const QString &typed)
     return typed == u"kdf864209753"_s;
 }
 
-void clear(const Database &db, const Choice &choice)
+void clear(const Database &db, const Choice &choice, const QString &operatorName, const QDateTime &now)
 {
     QStringList tables;
     // The summaries go with the rows they sum.
@@ -26,8 +27,13 @@ void clear(const Database &db, const Choice &choice)
     if (tables.isEmpty())
         return;
     Transaction t(db);
-    for (const QString &table : tables)
+    QStringList cleared;
+    for (const QString &table : tables) {
+        const qint64 rows = db.scalar(Statement(u"select count(*) from "_s + table)).toLongLong();
         db.execute(Statement(u"delete from "_s + table));
+        cleared << u"%1 %2 行"_s.arg(table).arg(rows);
+    }
+    OperationLog::write(db, {OperationLog::Action::DataCleared, operatorName, now, {}, {}, {}, cleared.join(u", "_s)});
     t.commit();
 }
 

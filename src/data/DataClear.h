@@ -2,10 +2,11 @@
 // Clearing the venue's history: commission rows, checkout records with their details, recharge
 // records. Members with their balances and points, the catalogue, tags, open bills, waiters,
 // operators and the bill counter stay as they are. What is chosen is deleted in one transaction:
-// a failure deletes nothing.
+// a failure deletes nothing. The operation log is kept, and the clearing is written to it.
 
 #include "db/Database.h"
 
+#include <QDateTime>
 #include <QString>
 
 namespace DataClear {
@@ -21,6 +22,7 @@ struct Choice
 bool passwordMatches(const QString &typed);
 
 // Deletes what is chosen; nothing chosen deletes nothing. Throws DbError, having deleted nothing.
-void clear(const Database &db, const Choice &choice);
+void clear(const Database &db, const Choice &choice, const QString &operatorName = {},
+           const QDateTime &now = QDateTime::currentDateTime());
 
 } // namespace DataClear

@@ -31,7 +31,7 @@ void TDataClearFm::clearChosen()
     choice.commissions = m_ui->commissionsBox->isChecked();
     choice.business = m_ui->businessBox->isChecked();
     choice.recharges = m_ui->rechargesBox->isChecked();
-    if (!guard(m_ctx.prompt, this, [&] { DataClear::clear(m_ctx.db, choice); }))
+    if (!guard(m_ctx.prompt, this, [&] { DataClear::clear(m_ctx.db, choice, m_ctx.session.operatorName()); }))
         return;
     m_ctx.prompt.message(this, u"清理完毕！"_s);
     accept();

@@ -1,4 +1,5 @@
 #include "Restore.h"
+#include "session/OperationLog.h"
 
 #include "data/Backup.h"
 #include "db/DurableFile.h"
@@ -40,7 +41,29 @@ void checkEmbedded(const Database &db)
                       "(PostgreSQL: pg_restore 或 psql)."_s);
 }
 
-QString restore(const Database &db, const QString &chosen, const QDateTime &now)
+namespace {
+
+// The entry goes into the copy that is about to become the database, before it does, on a
+// connection of its own: the program's connection stays closed until the program starts again.
+// A backup of a release before the log has none (its upgrade adds it). The restore goes on
+// whatever becomes of the entry: the operator must be told that it succeeded.
+void logInto(const QString &file, const OperationLog::Entry &entry)
+{
+    const QString name = u"vesk-restore-log-"_s + QUuid::createUuid().toString(QUuid::Id128);
+    try {
+        const Database copy = Database::open(u"Provider=SQLite;Data Source="_s + file, QString(), name);
+        if (copy.tableNames().contains(u"操作日志"_s))
+            OperationLog::write(copy, entry);
+        copy.close();
+    } catch (const DbError &e) {
+        qWarning("the restore was not logged: %s", e.what());
+    }
+    Database::remove(name);
+}
+
+} // namespace
+
+QString restore(const Database &db, const QString &chosen, const QDateTime &now, const QString &operatorName)
 {
     checkEmbedded(db);
     const QString target = db.filePath();
@@ -70,6 +93,8 @@ QString restore(const Database &db, const QString &chosen, const QDateTime &now)
     QString kept = keptName(target, now);
     for (int n = 2; QFileInfo::exists(kept); ++n)
         kept = keptName(target, now) + u"-%1"_s.arg(n);
+    logInto(part, {OperationLog::Action::Restored, operatorName, now, {}, {}, {},
+                   u"从 %1 恢复, 原数据库保存为 %2"_s.arg(shown(chosen), shown(kept))});
     if (!DurableFile::copy(target, kept)) {
         QFile::remove(part);
         throw Refused(u"没有恢复: 无法保存原来的数据库,数据库没有改变."_s);

@@ -29,7 +29,9 @@ QString keptName(const QString &databaseFile, const QDateTime &now);
 // replaced one is kept. The connection is closed for it; after a refusal the next statement opens
 // it again on the unchanged file. Refused for a database on a server, a file that is no database of
 // this program, the database itself, and a database another program still has open.
-QString restore(const Database &db, const QString &chosen, const QDateTime &now);
+// The restore is written to the restored database's operation log, when it has one (a backup of a
+// release before the log gets it with its upgrade, without this entry).
+QString restore(const Database &db, const QString &chosen, const QDateTime &now, const QString &operatorName = {});
 
 // What the operator is told when it is done.
 QString doneMessage(const QString &kept);

@@ -10,7 +10,7 @@
 using namespace Qt::StringLiterals;
 
 TEditMemberFm::TEditMemberFm(const ScreenContext &ctx, qint64 rowNumber, QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TEditMemberFm>()), m_ctx(ctx), m_rules(ctx.db), m_row(rowNumber)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TEditMemberFm>()), m_ctx(ctx), m_rules(ctx.db, ctx.session.operatorName()), m_row(rowNumber)
 {
     m_ui->setupUi(this);
     m_ui->sexEdit->addItems({u"男"_s, u"女"_s});

@@ -38,7 +38,7 @@ ListSpec TMemberFm::declaration()
             [](const ScreenContext &c, QWidget *screen, std::optional<qint64> row) {
                 return row ? TEditMemberFm::edit(c, screen, *row) : TAddMemberFm::enrol(c, screen);
             },
-        .deleteRule = [](const ScreenContext &c, qint64 row) { Members(c.db).remove(row); },
+        .deleteRule = [](const ScreenContext &c, qint64 row) { Members(c.db, c.session.operatorName()).remove(row); },
         .extras = {{u"actRecharge"_s, u"充值"_s, &TChongZhiFm::recharge}},
     };
 }

@@ -4,6 +4,7 @@
 #include "db/PasswordHash.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
+#include "session/OperationLog.h"
 #include "session/Operators.h"
 
 using namespace Qt::StringLiterals;
@@ -64,7 +65,7 @@ const QString Members::RechargeTable = u"会员充值"_s;
 const QString Members::BillTable = u"结帐管理"_s;
 const QString Members::BillLineTable = u"结帐明细"_s;
 
-Members::Members(const Database &db) : m_db(db) {}
+Members::Members(const Database &db, QString operatorName) : m_db(db), m_operator(std::move(operatorName)) {}
 
 QString Members::defaultPassword()
 {
@@ -212,8 +213,23 @@ void Members::change(qint64 rowNumber, const ColumnValues &values, const ColumnV
         Transaction tx(m_db);
         if (cardTaken(card, rowNumber))
             throw Refusal(duplicateCardMessage(), Card);
+        // A balance or points changed by hand is logged with what they were.
+        QStringList changes;
+        if (find(row, Balance) || find(row, Points)) {
+            Cursor before = m_db.query(Statement(u"select 卡内金额, 当前积分 from 会员管理 where id = "_s).integer(rowNumber));
+            if (before.next()) {
+                if (const SqlValue *b = find(row, Balance))
+                    changes << u"卡内金额 "_s + OperationLog::changed(before.money(Balance).toString(), b->moneyValue().toString());
+                if (const SqlValue *p = find(row, Points))
+                    changes << u"当前积分 "_s + OperationLog::changed(QString::number(before.integer(Points)),
+                                                                  QString::number(p->integerValue()));
+            }
+        }
         if (!m_db.execute(Statement::update(Table, row, u"id"_s, SqlValue::integer(rowNumber))))
             throw Refusal(u"该会员已被删除，无法保存修改!"_s);
+        if (!changes.isEmpty())
+            OperationLog::write(m_db, {OperationLog::Action::MemberEdited, m_operator, QDateTime::currentDateTime(), {},
+                                       {}, {}, card + u": "_s + changes.join(u"; "_s)});
         tx.commit();
     } catch (const DbError &) {
         if (cardTaken(card, rowNumber))
@@ -224,14 +240,25 @@ void Members::change(qint64 rowNumber, const ColumnValues &values, const ColumnV
 
 void Members::remove(qint64 rowNumber) const
 {
+    Transaction tx(m_db);
+    QString who;
+    {
+        Cursor c = m_db.query(Statement(u"select 会员卡号, 会员姓名 from 会员管理 where id = "_s).integer(rowNumber));
+        if (c.next())
+            who = c.text(Card) + u' ' + c.text(Name);
+    }
     // One statement: a recharge or payment at another counter between a test and the delete
     // cannot slip through.
     if (m_db.execute(Statement(u"delete from 会员管理 where id = "_s)
                          .integer(rowNumber)
                          .sql(u" and (卡内金额 = "_s)
                          .money(Money())
-                         .sql(u" or 卡内金额 is null)"_s)) > 0)
+                         .sql(u" or 卡内金额 is null)"_s)) > 0) {
+        OperationLog::write(m_db, {OperationLog::Action::MemberDeleted, m_operator, QDateTime::currentDateTime(), {},
+                                   {}, {}, who});
+        tx.commit();
         return;
+    }
     Cursor c = m_db.query(Statement(u"select 卡内金额 from 会员管理 where id = "_s).integer(rowNumber));
     if (c.next())
         throw Refusal(balanceNotZeroMessage(c.money(Balance)));
@@ -267,6 +294,9 @@ Money Members::recharge(qint64 rowNumber, Money amount, const QString &note, con
     record.append({u"备注"_s, SqlValue::text(note)});
     record.append({u"营业员"_s, SqlValue::text(operatorName)});
     m_db.insert(RechargeTable, record);
+    OperationLog::write(m_db, {OperationLog::Action::Recharge, operatorName, now, {}, {}, amount,
+                               (amount < Money() ? u"充负数 "_s : QString()) + textOf(record, Card) + u' ' +
+                                   textOf(record, Name) + (note.isEmpty() ? QString() : u", "_s + note)});
     tx.commit();
     return balance;
 }

@@ -23,7 +23,8 @@ public:
     static const QString BillTable;     // 结帐管理
     static const QString BillLineTable; // 结帐明细
 
-    explicit Members(const Database &db);
+    // operatorName: who works on the members, named in the operation log.
+    explicit Members(const Database &db, QString operatorName = {});
 
     // The password every new member starts with, the operators' default.
     static QString defaultPassword();
@@ -78,4 +79,5 @@ private:
     bool cardTaken(const QString &cardNumber, std::optional<qint64> except) const;
 
     Database m_db;
+    QString m_operator;
 };

@@ -3,7 +3,11 @@
 
 #include "data/DeliveredDatabase.h"
 #include "db/PasswordHash.h"
+#include "db/Transaction.h"
 #include "session/Attempts.h"
+#include "session/OperationLog.h"
+
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -61,13 +65,30 @@ std::optional<LoggedIn> logIn(const Database &db, const QString &name, const QSt
                 in->permissions.set(Permission(i), c.boolean(permissionColumn(Permission(i))));
         }
     }
+    Transaction tx(db);
     if (in) {
         Attempts::clear(db, Attempts::Kind::Operator, name);
         in->record = db.insert(u"启动记录"_s, {{u"用户名"_s, SqlValue::text(name)},
                                                {u"登陆时间"_s, SqlValue::dateTime(now)}});
-    } else if (known) {
-        Attempts::recordFailure(db, Attempts::Kind::Operator, name, now);
+        OperationLog::write(db, {OperationLog::Action::Login, name, now});
+    } else {
+        // The guess that locks the name is counted, logged and committed before it is refused.
+        std::exception_ptr lockedOut;
+        if (known) {
+            try {
+                Attempts::recordFailure(db, Attempts::Kind::Operator, name, now);
+            } catch (const Attempts::LockedOut &) {
+                lockedOut = std::current_exception();
+            }
+        }
+        OperationLog::write(db, {OperationLog::Action::LoginFailed, name, now, {}, {}, {},
+                                 known ? (lockedOut ? u"密码错误, 已锁定"_s : u"密码错误"_s) : u"没有这个操作员"_s});
+        tx.commit();
+        if (lockedOut)
+            std::rethrow_exception(lockedOut);
+        return in;
     }
+    tx.commit();
     return in;
 }
 

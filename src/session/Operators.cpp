@@ -4,6 +4,7 @@
 #include "db/Refusal.h"
 #include "db/Transaction.h"
 #include "session/Attempts.h"
+#include "session/OperationLog.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,7 +48,12 @@ const QString Operators::Table = u"管理员"_s;
 const QString Operators::Name = u"用户名"_s;
 const QString Operators::Password = u"密码"_s;
 
-Operators::Operators(const Database &db) : m_db(db) {}
+Operators::Operators(const Database &db, QString operatorName) : m_db(db), m_operator(std::move(operatorName)) {}
+
+void Operators::log(const QString &action, const QString &text) const
+{
+    OperationLog::write(m_db, {action, m_operator, QDateTime::currentDateTime(), {}, {}, {}, text});
+}
 
 QString Operators::defaultPassword()
 {
@@ -123,6 +129,12 @@ qint64 Operators::add(const ColumnValues &values) const
     ColumnValues stored = row;
     stored.append({Password, SqlValue::text(PasswordHash::hash(defaultPassword()))});
     const qint64 rowNumber = m_db.insert(Table, stored);
+    QStringList granted;
+    for (const auto &[column, value] : row) {
+        if (value.kind() == SqlValue::Kind::Boolean && value.booleanValue())
+            granted << column;
+    }
+    log(OperationLog::Action::OperatorAdded, nameOf(row) + u" 权限: "_s + granted.join(u','));
     tx.commit();
     return rowNumber;
 }
@@ -132,11 +144,19 @@ void Operators::change(qint64 rowNumber, const ColumnValues &values) const
     const ColumnValues row = withTrimmedName(values);
     Transaction tx(m_db);
     bool holds = false;
+    QStringList changes; // for the log: the name and every flag that changes
     {
-        Cursor c = m_db.query(Statement(u"select 管理员设置 from 管理员 where id = "_s).integer(rowNumber));
+        Cursor c = m_db.query(Statement(u"select * from 管理员 where id = "_s).integer(rowNumber));
         if (!c.next())
             throw Refusal(u"该操作员已被删除，无法保存修改!"_s);
         holds = c.boolean(permissionColumn(Permission::AdminSettings));
+        changes << c.text(Name);
+        for (const auto &[column, value] : row) {
+            if (column == Name && value.textValue() != c.text(Name))
+                changes << OperationLog::changed(c.text(Name), value.textValue());
+            else if (value.kind() == SqlValue::Kind::Boolean && value.booleanValue() != c.boolean(column))
+                changes << (value.booleanValue() ? u"+"_s : u"-"_s) + column;
+        }
     }
     if (valueOf(row, Name))
         requireFreeName(row, rowNumber);
@@ -150,6 +170,8 @@ void Operators::change(qint64 rowNumber, const ColumnValues &values) const
             written.append(cv);
     }
     m_db.execute(Statement::update(Table, written, u"id"_s, SqlValue::integer(rowNumber)));
+    if (changes.size() > 1)
+        log(OperationLog::Action::OperatorEdited, changes.join(u' '));
     tx.commit();
 }
 
@@ -181,7 +203,9 @@ void Operators::remove(qint64 rowNumber) const
 {
     Transaction tx(m_db);
     requireRemovable(rowNumber);
-    m_db.execute(Statement::remove(Table, u"id"_s, SqlValue::integer(rowNumber)));
+    const QString name = m_db.scalar(Statement(u"select 用户名 from 管理员 where id = "_s).integer(rowNumber)).toString();
+    if (m_db.execute(Statement::remove(Table, u"id"_s, SqlValue::integer(rowNumber))) > 0)
+        log(OperationLog::Action::OperatorDeleted, name);
     tx.commit();
 }
 

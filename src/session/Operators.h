@@ -19,13 +19,14 @@ public:
     static const QString Name;    // 用户名
     static const QString Password; // 密码
 
-    explicit Operators(const Database &db);
+    // operatorName: who works on the accounts, named in the operation log.
+    explicit Operators(const Database &db, QString operatorName = {});
 
     // The password every new operator starts with; new members are given the same.
     static QString defaultPassword();
     // The operator screen's caption, which tells the operator that password.
     static QString caption();
-    // The fourteen flags the operator screen edits, in the order of its boxes; 会员开户 and
+    // The flags the operator screen edits, in the order of its boxes; 会员开户 and
     // 会员充值 keep what they hold.
     static const QList<Permission> &editable();
     static Statement listQuery();
@@ -55,6 +56,8 @@ private:
     void requireFreeName(const ColumnValues &values, qint64 rowNumber) const;
     void requireRemovable(qint64 rowNumber) const;
     qint64 otherAdministrators(qint64 rowNumber) const;
+    void log(const QString &action, const QString &text) const;
 
     Database m_db;
+    QString m_operator;
 };

@@ -1,4 +1,5 @@
 #include "Catalogue.h"
+#include "session/OperationLog.h"
 
 #include "db/Refusal.h"
 #include "db/Transaction.h"
@@ -111,5 +112,23 @@ void Catalogue::change(qint64 rowNumber, const ColumnValues &values) const
             throw Refusal(u"有%1条未结帐的消费使用此项目名，请结帐后再改名!"_s.arg(open), Name);
     }
     m_db.execute(Statement::update(Table, row, u"ID"_s, SqlValue::integer(rowNumber)));
+    tx.commit();
+}
+
+void Catalogue::remove(qint64 rowNumber, const QString &operatorName) const
+{
+    Transaction tx(m_db);
+    QString item;
+    Money price;
+    {
+        Cursor c = m_db.query(Statement(u"select 项目名, 单价 from 商品项目库 where ID = "_s).integer(rowNumber));
+        if (!c.next())
+            return;
+        item = c.text(u"项目名"_s);
+        price = c.money(u"单价"_s);
+    }
+    Records::remove(m_db, Table, rowNumber);
+    OperationLog::write(m_db, {OperationLog::Action::ItemDeleted, operatorName, QDateTime::currentDateTime(), {}, {},
+                               price, item});
     tx.commit();
 }

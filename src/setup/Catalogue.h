@@ -33,6 +33,9 @@ public:
     // Throws Refusal (a value out of bounds, the item deleted meanwhile, a rename while open lines
     // carry the old name) or DbError.
     void change(qint64 rowNumber, const ColumnValues &values) const;
+    // Deletes the item and logs it (删除项目) under the operator; an item already gone is no
+    // error and logs nothing. Throws DbError.
+    void remove(qint64 rowNumber, const QString &operatorName) const;
 
 private:
     // Bounds of the values, and the name's pinyin initials added.

@@ -26,5 +26,6 @@ ListSpec TXmFm::declaration()
         .printTemplate = u":/report_templates/item_list.json"_s,
         .nameField = u"项目名"_s,
         .editor = &TXmEditFm::edit,
+        .deleteRule = [](const ScreenContext &c, qint64 row) { Catalogue(c.db).remove(row, c.session.operatorName()); },
     };
 }

@@ -32,6 +32,7 @@ namespace {
 
 const QString Hall = u"大厅"_s;
 const QDateTime Arrival(QDate(2026, 12, 12), QTime(19, 5, 0));
+const QString Cashier = u"收银员甲"_s;
 
 QString stateOf(const Database &db, const QString &tag)
 {
@@ -149,13 +150,13 @@ void TestTagMoves::changeTagMovesTheBillAndFreesTheOldTag()
     QStringList before = snapshot(db);
 
     // A master takes its group with it, to a tag of another room type.
-    TagMoves::changeTag(db, u"A1"_s, u"V1"_s);
+    TagMoves::changeTag(db, u"A1"_s, u"V1"_s, Cashier, Arrival);
     QCOMPARE(snapshot(db), renamed(before, {{u"A1"_s, u"V1"_s}}));
     QCOMPARE(stateOf(db, u"A1"_s), u"可用"_s);
     QCOMPARE(stateOf(db, u"V1"_s), u"占用"_s);
     // A tag of a group changes alone; its master stays.
     before = snapshot(db);
-    TagMoves::changeTag(db, u"A2"_s, u"A4"_s);
+    TagMoves::changeTag(db, u"A2"_s, u"A4"_s, Cashier, Arrival);
     QCOMPARE(snapshot(db), renamed(before, {{u"A2"_s, u"A4"_s}}));
     QCOMPARE(stateOf(db, u"A2"_s), u"可用"_s);
 
@@ -170,7 +171,7 @@ void TestTagMoves::changeTagMovesTheBillAndFreesTheOldTag()
         {u"A1"_s, u"A7"_s, u"手牌 A1 没有未结的帐单,请重新选择!"_s}, // moved away meanwhile
     };
     for (const auto &[from, to, message] : refused)
-        QCOMPARE(refusalOf([&] { TagMoves::changeTag(db, from, to); }), message);
+        QCOMPARE(refusalOf([&] { TagMoves::changeTag(db, from, to, Cashier, Arrival); }), message);
     QCOMPARE(snapshot(db), before);
     for (const QString &tag : {u"A1"_s, u"A7"_s})
         QCOMPARE(stateOf(db, tag), u"可用"_s);
@@ -193,9 +194,9 @@ void TestTagMoves::mergeJoinsTheWholeBillAndItsDeposit()
     const Money lines = sumOf(db, u"select sum(合计) from 手牌消费 where 手牌号码 <> 'A5'"_s);
 
     // A single joins a group through one of its tags; the deposits add up on the group's master.
-    TagMoves::merge(db, u"A1"_s, u"A3"_s);
+    TagMoves::merge(db, u"A1"_s, u"A3"_s, Cashier, Arrival);
     // A group joins a single through one of its tags (the whole group goes).
-    TagMoves::merge(db, u"A3"_s, u"A4"_s);
+    TagMoves::merge(db, u"A3"_s, u"A4"_s, Cashier, Arrival);
     const QStringList joined = snapshot(db);
     for (const QString &tag : {u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s})
         QVERIFY2(joined.contains(u"bill %1 master=A4 %2 散客 deposit=80 现金"_s.arg(tag, Arrival.toString(Qt::ISODate))),
@@ -210,7 +211,7 @@ void TestTagMoves::mergeJoinsTheWholeBillAndItsDeposit()
         {u"A5"_s, u"A1"_s, u"两张单的押金支付方式不同(现金、微信),不能并单,请先结帐其中一张!"_s},
     };
     for (const auto &[tag, into, message] : refused)
-        QCOMPARE(refusalOf([&] { TagMoves::merge(db, tag, into); }), message);
+        QCOMPARE(refusalOf([&] { TagMoves::merge(db, tag, into, Cashier, Arrival); }), message);
     QCOMPARE(snapshot(db), joined);
 
     // Settling the master settles all four tags as one bill, the deposits applied to it.
@@ -239,7 +240,7 @@ void TestTagMoves::splitMovesLinesOrPartOfALine()
     const qint64 massage = lineId(db, u"A1"_s, u"按摩"_s);
 
     // One of three massages goes to another bill: the line's total and commission divide.
-    TagMoves::split(db, u"A1"_s, {{massage, 3, 1}}, u"A3"_s);
+    TagMoves::split(db, u"A1"_s, {{massage, 3, 1}}, u"A3"_s, Cashier, Arrival);
     QStringList now = snapshot(db);
     QCOMPARE(now.filter(u"line A1 master=A1 按摩 88x2 rate=0.9 total=158.4 commission=6.67 001"_s).size(), 1);
     QCOMPARE(now.filter(u"line A3 master=A3 按摩 88x1 rate=0.9 total=79.2 commission=3.33 001"_s).size(), 1);
@@ -247,7 +248,7 @@ void TestTagMoves::splitMovesLinesOrPartOfALine()
 
     // A tag of the group leaves it with the fruit plate; its tea stays with the group, on the
     // master's tag, and the deposit stays with the master.
-    TagMoves::split(db, u"A2"_s, {{lineId(db, u"A2"_s, u"果盘"_s), 1, 1}}, u"A2"_s);
+    TagMoves::split(db, u"A2"_s, {{lineId(db, u"A2"_s, u"果盘"_s), 1, 1}}, u"A2"_s, Cashier, Arrival);
     now = snapshot(db);
     QCOMPARE(now.filter(u"bill A2 master=A2 "_s).filter(u"deposit=0 "_s).size(), 1);
     QCOMPARE(now.filter(u"bill A1 master=A1 "_s).filter(u"deposit=100 "_s).size(), 1);
@@ -270,7 +271,7 @@ void TestTagMoves::splitMovesLinesOrPartOfALine()
     };
     now = snapshot(db);
     for (const auto &[tag, parts, target, message] : refused)
-        QCOMPARE(refusalOf([&] { TagMoves::split(db, tag, parts, target); }), message);
+        QCOMPARE(refusalOf([&] { TagMoves::split(db, tag, parts, target, Cashier, Arrival); }), message);
     QCOMPARE(snapshot(db), now);
 
     // The master's checkout leaves the tag that left: it stays occupied with its own bill.
@@ -365,7 +366,7 @@ void TestTagMoves::aSettlementAndAMergeAtTwoCountersNeverBothWin()
     std::thread right(counter, u"counter-R"_s,
                       [&](const Database &own, int k) {
                           const int i = Rounds - 1 - k; // from the other end: the counters meet midway
-                          TagMoves::merge(own, u"Y%1"_s.arg(i), u"X%1"_s.arg(i));
+                          TagMoves::merge(own, u"Y%1"_s.arg(i), u"X%1"_s.arg(i), Cashier, Arrival);
                       },
                       std::ref(merged));
     left.join();

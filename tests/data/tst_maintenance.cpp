@@ -222,6 +222,10 @@ void TestMaintenance::aRestoreReplacesTheDatabaseAndKeepsTheOldOne()
         const Database restored =
             Database::open(u"Provider=SQLite;Data Source="_s + dataMdb, QString(), u"restored"_s);
         QCOMPARE(count(restored, u"包厢类型"_s), 1);
+        // The restored database's log says where it came from.
+        QCOMPARE(restored.scalar(Statement(u"select count(*) from 操作日志 where 动作='数据恢复' and 内容 like '%备份%'"_s))
+                     .toInt(),
+                 1);
         const Database old = Database::open(u"Provider=SQLite;Data Source="_s + kept, QString(), u"old"_s);
         QCOMPARE(count(old, u"包厢类型"_s), 2);
     }

@@ -199,6 +199,39 @@ void TestDatabaseLayer::failedTransactionLeavesNothingBehind()
         addBill(db, u"11"_s, QDateTime::currentDateTime());
     }
     QCOMPARE(count(db, u"结帐管理"_s), 1);
+
+    // One begun inside another joins it: its commit commits nothing yet, and the outer one's
+    // rollback takes its writes too.
+    {
+        Transaction outer(db);
+        {
+            Transaction inner(db);
+            addBill(db, u"12"_s, QDateTime::currentDateTime());
+            inner.commit();
+        }
+        QCOMPARE(count(db, u"结帐管理"_s), 2);
+    }
+    QCOMPARE(count(db, u"结帐管理"_s), 1);
+    // A joined one left without commit dooms the outer: it rolls back whatever the outer wrote.
+    try {
+        Transaction outer(db);
+        addBill(db, u"13"_s, QDateTime::currentDateTime());
+        {
+            Transaction inner(db);
+            addBill(db, u"14"_s, QDateTime::currentDateTime());
+        }
+        outer.commit();
+        QFAIL("a doomed transaction committed");
+    } catch (const DbError &) {
+    }
+    QCOMPARE(count(db, u"结帐管理"_s), 1);
+    // And the connection is itself again: the next transaction begins and commits.
+    {
+        Transaction tx(db);
+        addBill(db, u"15"_s, QDateTime::currentDateTime());
+        tx.commit();
+    }
+    QCOMPARE(count(db, u"结帐管理"_s), 2);
 }
 
 void TestDatabaseLayer::balanceChangesByOneAtomicStatement()
