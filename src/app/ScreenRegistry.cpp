@@ -3,6 +3,7 @@
 #include "admin/AdminChangePassUt.h"
 #include "admin/AboutUt.h"
 #include "admin/AdminUt.h"
+#include "admin/CzRzUt.h"
 #include "admin/SysInfoUt.h"
 #include "billing/AddConsumeUt.h"
 #include "billing/CheckOutUt.h"
@@ -287,6 +288,8 @@ QList<ScreenEntry> buildEntries()
                }),
         screen(u"TSysInfoFm"_s, Permission::AdminSettings, {menuItem(Maintain, u"actSysInfo"_s, u"系统信息设置"_s)},
                opener<TSysInfoFm>()),
+        screen(u"TCzRzFm"_s, Permission::ViewLog, {menuItem(Maintain, u"actCzRz"_s, u"操作日志查询"_s)},
+               opener<TCzRzFm>()),
 
         command(u"帮助"_s, BoardCommand::Help, {menuItem(Help, u"actHelp"_s, u"帮助"_s)}),
         screen(u"TAboutFm"_s, std::nullopt, {menuItem(Help, u"actAbout"_s, u"关于"_s)}, opener<TAboutFm>()),

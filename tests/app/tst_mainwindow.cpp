@@ -320,6 +320,7 @@ void TestMainWindow::eachPermissionDisablesExactlyItsEntries_data()
     row(Permission::CancelBill, {});
     row(Permission::MoveBill,
         {u"actChangeTag"_s, u"actMerge"_s, u"actSplit"_s, u"popChangeTag"_s, u"popMerge"_s, u"popSplit"_s});
+    row(Permission::ViewLog, {u"actCzRz"_s});
 }
 
 void TestMainWindow::eachPermissionDisablesExactlyItsEntries()

@@ -1,6 +1,7 @@
 // The operation log: every action it records writes exactly one entry, with what the owner needs
 // to see, in the action's own transaction; an action refused or failed writes none; clearing
 // the history keeps the log.
+#include "admin/CzRzUt.h"
 #include "app/Board.h"
 #include "billing/Checkout.h"
 #include "billing/Consumption.h"
@@ -12,6 +13,11 @@
 #include "session/Operators.h"
 #include "setup/Catalogue.h"
 #include "support/Fixtures.h"
+#include "support/FormDriver.h"
+#include "support/Rig.h"
+#include "support/ScriptedPrompt.h"
+#include "widgets/DataGrid.h"
+#include "widgets/PeriodPicker.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -75,6 +81,7 @@ private slots:
     void anActionRefusedOrFailedWritesNone();
     void clearingTheHistoryKeepsTheLog_data() { TestDatabase::addKindRows(); }
     void clearingTheHistoryKeepsTheLog();
+    void theLogScreenNarrowsAndPrints();
 };
 
 void TestOperationLog::eachActionWritesOneEntry_data()
@@ -252,6 +259,40 @@ void TestOperationLog::clearingTheHistoryKeepsTheLog()
     QCOMPARE(after.size(), before.size() + 1);
     QVERIFY2(after.last().startsWith(u"数据初始化|超级管理员||||服务生提成 0 行"_s), qPrintable(after.last()));
     QVERIFY2(after.last().contains(u"结帐管理 1 行"_s), qPrintable(after.last()));
+}
+
+// The screen lists the period's entries, narrowed by operator and action, and prints them.
+void TestOperationLog::theLogScreenNarrowsAndPrints()
+{
+    Rig r(u"sqlite"_s);
+    const Database &db = r.db();
+    addVenue(db);
+    const QDateTime today = QDateTime::currentDateTime();
+    Board::cancelBill(db, u"A1"_s, Cashier, today);
+    TagMoves::changeTag(db, u"A2"_s, u"A3"_s, u"收银员乙"_s, today);
+    Board::cancelBill(db, u"A3"_s, u"收银员乙"_s, today.addDays(-1)); // the day before: not listed
+
+    TCzRzFm screen(r.ctx());
+    screen.show();
+    auto *grid = childNamed<DataGrid>(&screen, u"logGrid"_s);
+    QCOMPARE(grid->loadedRowCount(), 2); // today's, as the screen opens
+    childNamed<QComboBox>(&screen, u"actionBox"_s)->setCurrentText(u"撤单"_s);
+    FormDriver::press(&screen, u"searchButton"_s);
+    QCOMPARE(grid->loadedRowCount(), 1);
+    QCOMPARE(grid->value(0, u"营业员"_s).toString(), Cashier);
+    childNamed<PeriodPicker>(&screen, u"periodPicker"_s)->setPeriod(Period(today.date().addDays(-1), today.date()));
+    childNamed<QComboBox>(&screen, u"operatorBox"_s)->setCurrentText(u"收银员乙"_s);
+    FormDriver::press(&screen, u"searchButton"_s);
+    QCOMPARE(grid->loadedRowCount(), 1);
+    QCOMPARE(grid->value(0, u"手牌号码"_s).toString(), u"A3"_s);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"log.pdf"_s);
+    const QStringList captions = printToPdf([&] { childNamed<QPushButton>(&screen, u"printButton"_s)->click(); }, r.prompt, pdf);
+    QCOMPARE(captions, QStringList{u"打印预览"_s});
+    const QString printed = FormDriver::pdfText(pdf, FormDriver::PdfOrder::Lines);
+    QVERIFY2(QString(printed).remove(u' ').contains(u"收银员乙"_s + OperationLog::counterName() + u"撤单A3301张手牌,1条消费"_s),
+             qPrintable(printed));
 }
 
 QTEST_MAIN(TestOperationLog)
