@@ -4,9 +4,19 @@
 #include "billing/Checkout.h"
 #include "members/Members.h"
 #include "queries/DayReport.h"
+#include "queries/YyRbUt.h"
+#include "report/ReportPreviewUt.h"
 #include "support/Fixtures.h"
+#include "support/FormDriver.h"
+#include "support/ModalCloser.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TestDatabase.h"
+#include "widgets/PeriodPicker.h"
 
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChartView>
+#include <QDateEdit>
 #include <QMap>
 #include <QTest>
 
@@ -219,6 +229,7 @@ private slots:
     void aDaysFiguresAreTheSumsOfItsRows();
     void aPeriodIsSeriesOfItsDays_data() { TestDatabase::addKindRows(); }
     void aPeriodIsSeriesOfItsDays();
+    void theScreenShowsTheDayAndPrintsItsChart();
 };
 
 void TestDayReport::aDaysFiguresAreTheSumsOfItsRows()
@@ -284,6 +295,56 @@ void TestDayReport::aPeriodIsSeriesOfItsDays()
     QCOMPARE(byName(f.topItems), byName(rows.topItems));
     QCOMPARE(f.commissions, rows.commissions);
     QCOMPARE(f.recharges, 4);
+}
+
+void TestDayReport::theScreenShowsTheDayAndPrintsItsChart()
+{
+    TestDatabase t(u"sqlite"_s);
+    aDayOfBusiness(t.db());
+    RunState run = runState(t.db(), t.baseDir());
+    ScriptedPrompt prompt;
+    ScreenRig rig(run, prompt);
+    TYyRbFm screen(rig.context);
+    screen.resize(1280, 860);
+    screen.show();
+    auto *picker = childNamed<PeriodPicker>(&screen, u"periodPicker"_s);
+    picker->setPeriod(Period::day(Day));
+    FormDriver::press(&screen, u"countButton"_s);
+
+    QCOMPARE(childNamed<QLabel>(&screen, u"turnoverValue"_s)->text(), u"538"_s);
+    const QChart *chart = childNamed<QChartView>(&screen, u"hourChart"_s)->chart();
+    QCOMPARE(chart->series().size(), 1);
+    const QBarSet *bars = qobject_cast<QBarSeries *>(chart->series().first())->barSets().first();
+    QCOMPARE(bars->count(), 24);
+    QCOMPARE(bars->at(0), 98.0); // the bill at 00:00:00
+    QCOMPARE(bars->at(23), 88.0); // and the one at 23:59:59
+    QVERIFY(!childNamed<QChartView>(&screen, u"dayChart"_s)->isVisible());
+
+    // VESK_SHOTS names a folder to keep the screen's picture and the printed PDF in.
+    QTemporaryDir temporary;
+    const QDir shots(qEnvironmentVariable("VESK_SHOTS", temporary.path()));
+    QVERIFY(screen.grab().save(shots.filePath(u"day_report_screen.png"_s)));
+    bool previewed = false;
+    ModalCloser closer([&](QDialog *d) {
+        auto *preview = qobject_cast<TReportPreviewFm *>(d);
+        if (!preview)
+            return;
+        previewed = true;
+        // The chart is on the page, drawn for the printer: far finer than its box on screen.
+        const LaidOutObject *placed = nullptr;
+        for (const LaidOutPage &page : preview->report().pages) {
+            if (const LaidOutObject *o = page.object(u"HourChart"_s))
+                placed = o;
+        }
+        QVERIFY(placed);
+        QVERIFY(placed->image.width() >= 3 * placed->rect.width());
+        QVERIFY(preview->report().find(u"营业额(元): 538"_s).found());
+        prompt.fileAnswers = {shots.filePath(u"day_report_print.pdf"_s)};
+        preview->saveAsPdf();
+    });
+    FormDriver::press(&screen, u"printButton"_s);
+    QVERIFY(previewed);
+    QVERIFY(QFileInfo(shots.filePath(u"day_report_print.pdf"_s)).size() > 0);
 }
 
 QTEST_MAIN(TestDayReport)
