@@ -16,6 +16,7 @@
 #include "db/DurableFile.h"
 #include "queries/BillHistory.h"
 #include "queries/Commissions.h"
+#include "queries/DayReport.h"
 #include "queries/ItemCount.h"
 #include "queries/Turnover.h"
 #include "card/CardReader.h"
@@ -334,6 +335,14 @@ int main(int argc, char *argv[])
                             u"消费时间"_s, u"消费时间, ID"_s, runs);
             rows << statementRow(u"服务生提成统计"_s, u"commission per waiter (every row)"_s, span,
                                  target(span), db, raw, Commissions::totals(period), runs);
+            if (span != u"all time"_s) {
+                // Every statement of the report read to its end, as the screen asks for them.
+                err << u"营业日报: every figure, "_s << span << Qt::endl;
+                Row r{u"营业日报"_s, u"every figure (DayReport::compute), rows = settled bills"_s, span,
+                      target(span), {}, {}, 0, {}};
+                r.vesk = measure(runs, [&] { r.rows = DayReport(db).compute(period).bills; });
+                rows << r;
+            }
         }
         rows << statementRow(u"营业项目统计"_s, u"items of all time, grouped (every row)"_s, u"all time"_s,
                              u"< 1 s"_s, db, raw, ItemCount::allTime(), runs);

@@ -27,6 +27,7 @@
 #include "queries/FwsTcTjUt.h"
 #include "queries/ItemCountUt.h"
 #include "queries/XfCxUt.h"
+#include "queries/YyRbUt.h"
 #include "setup/FwsGlUt.h"
 #include "setup/SpSetUt.h"
 #include "setup/SpStatusUt.h"
@@ -206,6 +207,7 @@ QList<ScreenEntry> buildEntries()
                opener<TCxJzJlFm>()),
         screen(u"TItemCountFm"_s, std::nullopt, {menuItem(Query, u"actItemCount"_s, u"营业项目统计"_s)},
                opener<TItemCountFm>()),
+        screen(u"TYyRbFm"_s, std::nullopt, {menuItem(Query, u"actYyRb"_s, u"营业日报"_s)}, opener<TYyRbFm>()),
 
         screen(u"TXmFm"_s, Permission::Catalogue,
                {menuItem(System, u"actXm"_s, u"营业项目管理"_s), toolButton(u"toolXm"_s, u"营业项目"_s, Tool::Catalogue)},

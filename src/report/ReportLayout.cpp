@@ -259,7 +259,7 @@ LaidOutObject layOut(const ReportObject &object, const Placement &at, const QStr
     out.rect = object.rect.translated(0, at.y);
     out.font = object.font;
     out.frame = object.frame;
-    if (object.kind == ReportObject::Kind::Line)
+    if (object.kind != ReportObject::Kind::Memo)
         return out;
 
     out.text = text;
@@ -376,4 +376,18 @@ LaidOutReport layoutReport(const ReportTemplate &reportTemplate, const DataSet &
         }
     }
     return report;
+}
+
+int LaidOutReport::placeImage(const QString &name, const QImage &image)
+{
+    int filled = 0;
+    for (LaidOutPage &page : pages) {
+        for (LaidOutObject &o : page.objects) {
+            if (o.kind == ReportObject::Kind::Image && o.name == name) {
+                o.image = image;
+                ++filled;
+            }
+        }
+    }
+    return filled;
 }

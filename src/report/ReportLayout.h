@@ -6,6 +6,7 @@
 #include "ReportTemplate.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QPageLayout>
 #include <QRectF>
@@ -33,6 +34,7 @@ struct LaidOutObject
     Frame frame;
     qreal ascent = 0;
     QString text; // the whole text, before it is wrapped
+    QImage image; // an image object's picture, scaled into rect when painted; none: nothing
     // The lines that fit into the object's height (the first always, clipped when painted).
     QList<LaidOutLine> lines;
 
@@ -68,6 +70,9 @@ struct LaidOutReport
     // The next object whose printed lines hold the text (without case), searching from just
     // after `after` (from the start when it found nothing) and wrapping round to the start.
     FindHit find(const QString &text, const FindHit &after = {}) const;
+    // Gives every image object of that name the picture; returns how many it filled. A picture
+    // drawn at print resolution (say 300 dpi over the object's size) prints sharp.
+    int placeImage(const QString &name, const QImage &image);
 };
 
 // Lays the report out; `now` is the moment [DATE] and [TIME] show. Throws ReportError when an

@@ -44,6 +44,16 @@ void paintPage(QPainter &painter, const LaidOutPage &page, qreal dotsPerInch, in
             painter.drawLine(object.rect.topLeft(), object.rect.bottomRight());
             continue;
         }
+        if (object.kind == ReportObject::Kind::Image) {
+            if (!object.image.isNull()) {
+                painter.save();
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.drawImage(object.rect, object.image);
+                painter.restore();
+            }
+            paintFrame(painter, object);
+            continue;
+        }
         if (i == highlight)
             painter.fillRect(object.rect, QColor(255, 230, 0, 160));
         paintFrame(painter, object);

@@ -175,6 +175,8 @@ ReportObject objectFrom(const QJsonObject &json, qreal bandTop, const QFont &def
     const QString type = json.value(u"type"_s).toString(u"memo"_s);
     if (type == u"line"_s)
         object.kind = ReportObject::Kind::Line;
+    else if (type == u"image"_s)
+        object.kind = ReportObject::Kind::Image;
     else if (type != u"memo"_s)
         throw ReportError(u"报表对象 "_s + object.name + u" 的类型未知: "_s + type);
     const qreal y = json.value(u"y"_s).toDouble();

@@ -66,10 +66,13 @@ struct Frame
 
 struct ReportObject
 {
+    // An image is a place for a picture the caller supplies after layout (a chart): the
+    // template gives its position and size, the program what it shows.
     enum class Kind
     {
         Memo,
-        Line
+        Line,
+        Image
     };
     Kind kind = Kind::Memo;
     QString name;

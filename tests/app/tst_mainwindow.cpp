@@ -376,7 +376,7 @@ void TestMainWindow::aGreyedMenusItemsAreRefusedHoweverTriggered()
     auto *menu = b.child<QMenu>(u"menuQuery"_s);
     QVERIFY(!menu->menuAction()->isEnabled());
     const QList<QAction *> items = menu->actions();
-    QCOMPARE(items.size(), 5);
+    QCOMPARE(items.size(), 6);
     for (QAction *item : items) {
         b.prompt.shown.clear();
         b.prompt.icons.clear();

@@ -102,6 +102,7 @@ private slots:
     void fromQueryReadsStoredForms_data();
     void fromQueryReadsStoredForms();
     void paintClipsAndMarks();
+    void imagesArePlacedByName();
 };
 
 void TestReportLayout::expressions_data()
@@ -468,6 +469,29 @@ void TestReportLayout::paintClipsAndMarks()
     const QImage marked = render(page, 1);
     const QPoint inside = boxed.center();
     QVERIFY(marked.pixel(inside) != plain.pixel(inside));
+}
+
+void TestReportLayout::imagesArePlacedByName()
+{
+    LaidOutReport report =
+        layoutReport(titleOnly(uR"([{"type": "image", "name": "Chart", "x": 40, "y": 120, "w": 200, "h": 100},
+                       {"type": "image", "name": "Empty", "x": 300, "y": 120, "w": 100, "h": 100}])"_s),
+                     items(0), Now);
+    // A picture at three times the object's size, as a chart drawn for a printer is.
+    QImage picture(600, 300, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QCOMPARE(report.placeImage(u"Chart"_s, picture), 1);
+    QCOMPARE(report.placeImage(u"Missing"_s, picture), 0);
+
+    const LaidOutPage &page = report.pages.first();
+    const QRect chart = page.object(u"Chart"_s)->rect.toAlignedRect();
+    QCOMPARE(chart, QRect(40, 20, 200, 100));
+    const QImage painted = render(page);
+    // Scaled into its object, neither beyond it nor short of it; an image without a picture is blank.
+    QCOMPARE(darkPixels(painted, chart.adjusted(1, 1, -1, -1)), (chart.width() - 2) * (chart.height() - 2));
+    QCOMPARE(darkPixels(painted, QRect(chart.right() + 2, chart.top(), 20, chart.height())), 0);
+    QCOMPARE(darkPixels(painted, QRect(chart.left(), chart.bottom() + 2, chart.width(), 20)), 0);
+    QCOMPARE(darkPixels(painted, page.object(u"Empty"_s)->rect.toAlignedRect()), 0);
 }
 
 QTEST_MAIN(TestReportLayout)
