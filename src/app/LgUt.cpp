@@ -1,4 +1,5 @@
 #include "LgUt.h"
+#include "billing/Shifts.h"
 
 #include "app/MainUt.h"
 #include "card/CardReader.h"
@@ -116,16 +117,35 @@ void TLgFm::logIn()
         m_ui->Edit1->setFocus();
         return;
     }
+    if (!openShift(name))
+        return;
     m_run.CurrentOperator = name;
     m_run.permissions = flags->permissions;
     m_run.loginRecord = flags->record;
     m_main = std::make_unique<TMainFm>(m_run, m_prompt, *m_reader);
     connect(m_main.get(), &TMainFm::closed, this, &TLgFm::runEnded);
+    connect(m_main.get(), &TMainFm::nextOperatorRequested, this, &TLgFm::nextOperatorRequested);
     hide();
     // Where no window manager maximises, the window still covers the screen.
     if (QScreen *screen = this->screen())
         m_main->setGeometry(screen->availableGeometry());
     m_main->showMaximized();
+}
+
+// The counter works in a shift: the open one of this counter is taken over as it stands, else one
+// is opened with the float the operator counts into the drawer. Cancelling stays at the login.
+bool TLgFm::openShift(const QString &name)
+{
+    std::optional<Shifts::Shift> open;
+    if (!guard(m_prompt, this, [&] { open = Shifts::current(m_run.db); }))
+        return false;
+    while (!open) {
+        const std::optional<QString> typed = m_prompt.inputText(this, u"开班"_s, u"备用金(元):"_s, u"0"_s);
+        if (!typed)
+            return false;
+        guard(m_prompt, this, [&] { open = Shifts::open(m_run.db, name, typed->trimmed(), QDateTime::currentDateTime()); });
+    }
+    return true;
 }
 
 void TLgFm::leave()

@@ -37,6 +37,8 @@ public:
 signals:
     // The main window was closed: the run is over.
     void runEnded();
+    // The shift was handed over in the main window: the next operator logs in to a fresh start.
+    void nextOperatorRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -46,6 +48,7 @@ protected:
 
 private:
     void logIn();
+    bool openShift(const QString &name);
     void leave();
     std::optional<Login::Verified> checkPrefill();
 

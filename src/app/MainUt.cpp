@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -463,6 +462,10 @@ void TMainFm::openScreen(const ScreenEntry &entry, const BoardSelection &s)
             RefreshBoard();
             break;
         }
+        case AfterClose::NextOperatorIfAccepted:
+            if (accepted)
+                shiftChange();
+            break;
         case AfterClose::EndIfAccepted:
             if (accepted) {
                 // The database the run worked on was replaced: nothing more is written to it,
@@ -489,9 +492,6 @@ void TMainFm::runCommand(BoardCommand command)
         break;
     case BoardCommand::Reminder:
         m_prompt.message(this, u"为了您的数据安全 请注意备份您的数据！"_s);
-        break;
-    case BoardCommand::ShiftChange:
-        shiftChange();
         break;
     case BoardCommand::Exit:
         exitSystem();
@@ -525,9 +525,10 @@ void TMainFm::cancelBill()
 
 void TMainFm::shiftChange()
 {
-    // The next operator meets a fresh login window; no exit time is written.
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, QCoreApplication::applicationDirPath());
+    // The next operator meets a fresh login window (the program's start answers the signal); no
+    // exit time is written.
     m_leaving = true;
+    emit nextOperatorRequested();
     close();
 }
 

@@ -56,6 +56,9 @@ signals:
     void screenRequested(const QString &screen, const QString &tag);
     // The window has closed: the run is over.
     void closed();
+    // The shift was handed over: the next operator is to meet a fresh login window. Emitted
+    // before closed().
+    void nextOperatorRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -7,6 +7,7 @@
 #include "admin/SysInfoUt.h"
 #include "billing/AddConsumeUt.h"
 #include "billing/CheckOutUt.h"
+#include "billing/JbUt.h"
 #include "billing/OpenDanUt.h"
 #include "billing/TagMovesUt.h"
 #include "card/SeticmUt.h"
@@ -297,7 +298,9 @@ QList<ScreenEntry> buildEntries()
         screen(u"TAboutFm"_s, std::nullopt, {menuItem(Help, u"actAbout"_s, u"关于"_s)}, opener<TAboutFm>()),
 
         command(u"系统提示"_s, BoardCommand::Reminder, {toolButton(u"toolReminder"_s, u"系统提示"_s, Tool::Reminder)}),
-        command(u"交班管理"_s, BoardCommand::ShiftChange, {toolButton(u"toolShift"_s, u"交班管理"_s, Tool::ShiftChange)}),
+        // Every operator hands his shift over; the next one logs in to a fresh window.
+        screen(u"TJbFm"_s, std::nullopt, {toolButton(u"toolShift"_s, u"交班管理"_s, Tool::ShiftChange)}, opener<TJbFm>(),
+               AfterClose::NextOperatorIfAccepted),
         command(u"退出系统"_s, BoardCommand::Exit, {toolButton(u"toolExit"_s, u"退出系统"_s, Tool::Exit)}),
     };
 }

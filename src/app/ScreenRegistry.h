@@ -32,7 +32,7 @@ using ScreenOpener = std::function<int(const ScreenContext &, const BoardSelecti
 using BoardCheck = std::function<Board::ToolOutcome(const BoardSelection &)>;
 
 // What the main window does itself rather than through a screen.
-enum class BoardCommand { None, Reminder, ShiftChange, Exit, Help, CancelBill };
+enum class BoardCommand { None, Reminder, Exit, Help, CancelBill };
 
 // What the board reloads when the screen has closed.
 enum class AfterClose {
@@ -41,6 +41,7 @@ enum class AfterClose {
     TagsAndSelect,  // the active tab's tags always; when accepted, the tag selected again and recounted
     Venue,          // the tabs of the room types, the active one's tags and the counts, always
     EndIfAccepted,  // the program ends, when the screen was accepted (the database was replaced)
+    NextOperatorIfAccepted, // the run ends and a fresh login window starts, when the screen was accepted
 };
 
 struct BoardPlace

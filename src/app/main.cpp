@@ -10,6 +10,7 @@
 #include "widgets/Translations.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
@@ -104,6 +105,9 @@ int main(int argc, char *argv[])
         return 0;
     TLgFm login(std::move(*run), prompt);
     QObject::connect(&login, &TLgFm::runEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&login, &TLgFm::nextOperatorRequested, &app, [] {
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, QCoreApplication::applicationDirPath());
+    });
     login.show();
     return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "Accounts.h"
+#include "billing/Shifts.h"
 
 #include "db/Transaction.h"
 
@@ -38,7 +39,8 @@ void addToLedger(const Database &db, const QString &unit, const QString &kind, c
                                           {u"金额"_s, SqlValue::money(amount)},
                                           {u"支付方式"_s, SqlValue::text(method)},
                                           {u"记录时间"_s, SqlValue::dateTime(when)},
-                                          {u"营业员"_s, SqlValue::text(operatorName)}}));
+                                          {u"营业员"_s, SqlValue::text(operatorName)},
+                                          {u"班次"_s, Shifts::stamp(db)}}));
 }
 
 void setOwed(const Database &db, qint64 id, Money owed)

@@ -3,6 +3,7 @@
 #include "billing/Accounts.h"
 
 #include "billing/OpenBill.h"
+#include "billing/Shifts.h"
 #include "data/TagState.h"
 #include "queries/Summaries.h"
 
@@ -177,6 +178,7 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
     out.numberChanged = out.billNumber != s.shownNumber;
     const QString number = QString::number(out.billNumber);
     const QString state = free ? Free : Settled;
+    const SqlValue shift = Shifts::stamp(db);
 
     QList<std::pair<QString, SqlValue>> record{
         {u"结帐单号"_s, SqlValue::text(number)},
@@ -192,6 +194,7 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
         {u"顾客姓名"_s, SqlValue::text(s.customerName)},
         {u"备注"_s, SqlValue::text(s.remark)},
         {u"营业员"_s, SqlValue::text(s.operatorName)},
+        {u"班次"_s, shift},
     };
     if (!free)
         record.append({u"会员卡号"_s, SqlValue::text(s.member ? s.member->cardNumber : u"非会员"_s)});
@@ -223,6 +226,7 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
                                                             {u"参考号"_s, SqlValue::text(row.reference)},
                                                             {u"支付时间"_s, SqlValue::dateTime(now)},
                                                             {u"营业员"_s, SqlValue::text(s.operatorName)},
+                                                            {u"班次"_s, shift},
                                                         }));
         }
     }

@@ -1,4 +1,5 @@
 #include "Payments.h"
+#include "billing/Shifts.h"
 
 #include "db/Transaction.h"
 
@@ -247,6 +248,7 @@ void recordDeposit(const Database &db, const DepositEntry &e)
                                                     {u"金额"_s, SqlValue::money(e.amount)},
                                                     {u"记录时间"_s, SqlValue::dateTime(e.when)},
                                                     {u"营业员"_s, SqlValue::text(e.operatorName)},
+                                                    {u"班次"_s, Shifts::stamp(db)},
                                                 }));
 }
 

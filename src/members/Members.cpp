@@ -1,6 +1,7 @@
 #include "Members.h"
 
 #include "billing/Checkout.h"
+#include "billing/Shifts.h"
 #include "db/PasswordHash.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
@@ -293,6 +294,7 @@ Money Members::recharge(qint64 rowNumber, Money amount, const QString &note, con
     record.append({u"充值日期"_s, SqlValue::dateTime(now)});
     record.append({u"备注"_s, SqlValue::text(note)});
     record.append({u"营业员"_s, SqlValue::text(operatorName)});
+    record.append({u"班次"_s, Shifts::stamp(m_db)});
     m_db.insert(RechargeTable, record);
     OperationLog::write(m_db, {OperationLog::Action::Recharge, operatorName, now, {}, {}, amount,
                                (amount < Money() ? u"充负数 "_s : QString()) + textOf(record, Card) + u' ' +

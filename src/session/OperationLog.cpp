@@ -13,7 +13,7 @@ QStringList actions()
     using namespace Action;
     return {Login,          LoginFailed,    CancelBill,     DeleteLine,    FreeBill,       Reduced,       ChangeTag,
             MergeBill,      SplitBill,      Recharge,       MemberEdited,  MemberDeleted,  ItemDeleted,   OperatorAdded,
-            OperatorEdited, OperatorDeleted, DataCleared,   BackedUp,      Restored};
+            OperatorEdited, OperatorDeleted, DataCleared,   BackedUp,      Restored,       ShiftOpened,    ShiftClosed};
 }
 
 QString counterName()

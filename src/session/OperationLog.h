@@ -37,6 +37,8 @@ inline const QString OperatorDeleted = QStringLiteral("删除操作员");
 inline const QString DataCleared = QStringLiteral("数据初始化");
 inline const QString BackedUp = QStringLiteral("数据备份");
 inline const QString Restored = QStringLiteral("数据恢复");
+inline const QString ShiftOpened = QStringLiteral("开班");
+inline const QString ShiftClosed = QStringLiteral("交班");
 } // namespace Action
 
 // Every action word, in the order the log screen offers them.

@@ -2,6 +2,7 @@
 // installed, and every input control of every window named for screen readers.
 #include "app/LgUt.h"
 #include "app/MainUt.h"
+#include "billing/Shifts.h"
 #include "app/ScreenRegistry.h"
 #include "card/CardReader.h"
 #include "session/Startup.h"
@@ -187,6 +188,7 @@ void TestDesktop::everyInputOfEveryWindowIsNamed()
     addTag(db, u"A2"_s, u"大厅"_s, u"可用"_s);
     openBill(db, u"A1"_s, u"A1"_s, QDateTime::currentDateTime().addSecs(-600));
     addFullLine(db, u"A1"_s, u"A1"_s, u"足浴"_s, u"88"_s, 1.0, 1, u"10"_s);
+    Shifts::open(db, u"超级管理员"_s, u"100"_s, QDateTime::currentDateTime()); // so that 交班 opens
     RunState run = runState(db, t.baseDir());
     ScriptedPrompt prompt;
     ScreenRig rig(run, prompt);

@@ -1,6 +1,7 @@
 // The login window: the operator list, the pre-filled default password, Enter, right and
 // wrong passwords, and exactly one login record per successful login.
 #include "app/LgUt.h"
+#include "billing/Shifts.h"
 #include "app/MainUt.h"
 #include "db/PasswordHash.h"
 #include "session/Attempts.h"
@@ -34,6 +35,7 @@ struct LoginWindow
         RunState run = runState(t.db(), t.baseDir());
         run.CurrentOperator.clear();
         run.permissions = Permissions();
+        prompt.inputAnswers = {u"200"_s}; // the float, when the login opens a shift
         window = std::make_unique<TLgFm>(std::move(run), prompt);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -91,7 +93,12 @@ void TestLogin::rightPasswordLogsInOnceAndHoldsTheFlags()
     QVERIFY(!l.window->run().has(Permission::OpenBill));
     QCOMPARE(l.records(), 1);
     QCOMPARE(l.t.db().scalar(Statement(u"select 用户名 from 启动记录"_s)).toString(), u"收银员"_s);
-    QVERIFY(l.prompt.shown.isEmpty());
+    // The counter had no shift: the login opened one with the float counted into the drawer.
+    QCOMPARE(l.prompt.shown, QStringList{u"备用金(元):"_s});
+    QCOMPARE(l.t.db().scalar(Statement(u"select 营业员 || ' ' || 状态 || ' ' || count(*) from 班次 group by 营业员, 状态"_s))
+                 .toString(),
+             u"收银员 当班 1"_s);
+    QCOMPARE(Shifts::current(l.t.db())->openingFloat, Money::fromUnits(200));
     l.prompt.confirmAnswers = {true};
     l.window->mainWindow()->close();
 }

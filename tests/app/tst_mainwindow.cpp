@@ -490,7 +490,7 @@ void TestMainWindow::aLostDatabaseIsSaidAndTheBoardKeepsWorking()
     for (const QString &tag : {u"A2"_s, u"A1"_s}) {
         b.window->selectTag(tag);
         for (const ScreenEntry &entry : ScreenRegistry::entries()) {
-            if (entry.command == BoardCommand::ShiftChange || entry.command == BoardCommand::Help)
+            if (entry.command == BoardCommand::Help)
                 continue;
             for (const BoardPlace &place : entry.places)
                 b.action(place.objectName)->trigger();

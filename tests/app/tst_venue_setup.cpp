@@ -163,6 +163,7 @@ void TestVenueSetup::aDeliveredDatabaseBecomesAWorkingVenue()
     QVERIFY(QTest::qWaitForWindowExposed(&login));
     login.findChild<QComboBox *>(u"ComboBox1"_s)->setEditText(u"收银员"_s);
     login.findChild<QLineEdit *>(u"Edit1"_s)->setText(Operators::defaultPassword());
+    prompt.inputAnswers = {u"0"_s}; // no float in the drawer
     QTest::mouseClick(login.findChild<QPushButton *>(u"Button1"_s), Qt::LeftButton);
     TMainFm *board = login.mainWindow();
     QVERIFY(board);
