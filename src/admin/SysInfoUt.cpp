@@ -22,6 +22,8 @@ TSysInfoFm::TSysInfoFm(const ScreenContext &ctx, QWidget *parent)
         m_ui->telEdit->setText(shop.tel);
         m_ui->addressEdit->setText(shop.address);
         m_ui->wipeEdit->setText(shop.wipeLimit.toString());
+        m_ui->approveCancelCheck->setChecked(shop.approveCancel);
+        m_ui->approveDeleteSpin->setValue(shop.approveDeleteAfterMinutes);
     });
 }
 
@@ -43,6 +45,8 @@ void TSysInfoFm::save()
         if (!limit)
             throw Refusal(u"抹零限额必须是不小于0的金额!"_s, u"抹零限额"_s);
         shop.wipeLimit = *limit;
+        shop.approveCancel = m_ui->approveCancelCheck->isChecked();
+        shop.approveDeleteAfterMinutes = m_ui->approveDeleteSpin->value();
         shop.save(m_ctx.db);
     };
     if (!guard(m_ctx.prompt, this, save, focusBox))

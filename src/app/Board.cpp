@@ -209,7 +209,8 @@ QString cancelledMessage()
     return u"撤单完毕"_s;
 }
 
-void cancelBill(const Database &db, const QString &tag, const QString &operatorName, const QDateTime &now)
+void cancelBill(const Database &db, const QString &tag, const QString &operatorName, const QDateTime &now,
+                const QString &approver)
 {
     Transaction tx(db);
     // The master's bill is the group's: every tag of it is freed with it, or a tag left occupied
@@ -242,7 +243,7 @@ void cancelBill(const Database &db, const QString &tag, const QString &operatorN
         }
     }
     OperationLog::write(db, {OperationLog::Action::CancelBill, operatorName, now, tag, {}, amount,
-                             u"%1 张手牌, %2 条消费"_s.arg(tags.size()).arg(lines)});
+                             u"%1 张手牌, %2 条消费"_s.arg(tags.size()).arg(lines), approver});
     db.execute(Statement(u"delete from  手牌消费  where 主手牌号="_s)
                    .text(tag)
                    .sql(u"  or 手牌号码="_s)

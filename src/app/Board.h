@@ -93,7 +93,8 @@ int findTag(const QStringList &numbers, const QString &text);
 QString cancelledMessage();
 // Cancels the tag's bill (撤单); the deposit its open bill holds as master is handed back and
 // recorded (押金记录 退还).
+// approver: the operator who approved it, when the shop asks for approval (logged with it).
 void cancelBill(const Database &db, const QString &tag, const QString &operatorName = {},
-                const QDateTime &now = QDateTime::currentDateTime());
+                const QDateTime &now = QDateTime::currentDateTime(), const QString &approver = {});
 
 } // namespace Board

@@ -2,6 +2,8 @@
 
 #include "app/Board.h"
 #include "app/ScreenRegistry.h"
+#include "session/Approval.h"
+#include "widgets/ApprovalDialog.h"
 #include "card/CardReader.h"
 #include "ui_MainUt.h"
 #include "widgets/Guard.h"
@@ -514,8 +516,18 @@ void TMainFm::cancelBill()
     const QString tag = selectedTag();
     if (tag.isEmpty())
         return;
+    bool needed = false;
+    if (!guard(m_prompt, this, [&] { needed = Approval::neededToCancel(m_run.db); }))
+        return;
+    QString approver;
+    if (needed) {
+        const std::optional<QString> approved = askApproval(m_context, this, u"撤单"_s);
+        if (!approved)
+            return;
+        approver = *approved;
+    }
     const bool done = guard(m_prompt, this, [&] {
-        Board::cancelBill(m_run.db, tag, m_run.CurrentOperator);
+        Board::cancelBill(m_run.db, tag, m_run.CurrentOperator, QDateTime::currentDateTime(), approver);
         RefreshBoard();
         boardClicked(); // the freed tag's details and lines as they now are
     });

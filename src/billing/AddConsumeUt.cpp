@@ -1,6 +1,8 @@
 #include "AddConsumeUt.h"
 
 #include "billing/Consumption.h"
+#include "session/Approval.h"
+#include "widgets/ApprovalDialog.h"
 #include "billing/FwsXzUt.h"
 #include "ui_AddConsumeUt.h"
 #include "widgets/Guard.h"
@@ -160,9 +162,24 @@ void TAddConsumeFm::deleteLine()
         return;
     if (!m_ctx.prompt.confirm(this, Consumption::deleteQuestion(lines->displayText(row, u"项目名"_s))))
         return;
+    // A line served a while ago is deleted only with a second operator's approval.
+    bool needed = false;
+    QDateTime added;
+    if (!guard(m_ctx.prompt, this, [&] {
+            added = Consumption::addedAt(m_ctx.db, lines->value(row, u"id"_s).toLongLong());
+            needed = Approval::neededToDelete(m_ctx.db, added, QDateTime::currentDateTime());
+        }))
+        return;
+    QString approver;
+    if (needed) {
+        const std::optional<QString> approved = askApproval(m_ctx, this, u"删除 %1 分钟前添加的消费"_s.arg(added.secsTo(QDateTime::currentDateTime()) / 60));
+        if (!approved)
+            return;
+        approver = *approved;
+    }
     guard(m_ctx.prompt, this, [&] {
         Consumption::remove(m_ctx.db, lines->value(row, u"id"_s).toLongLong(), m_ctx.session.operatorName(),
-                            QDateTime::currentDateTime());
+                            QDateTime::currentDateTime(), approver);
         reloadLines();
     });
 }

@@ -117,7 +117,8 @@ void post(const Database &db, const Line &line)
     tx.commit();
 }
 
-void remove(const Database &db, qint64 lineId, const QString &operatorName, const QDateTime &now)
+void remove(const Database &db, qint64 lineId, const QString &operatorName, const QDateTime &now,
+            const QString &approver)
 {
     Transaction tx(db);
     OperationLog::Entry entry;
@@ -129,11 +130,18 @@ void remove(const Database &db, qint64 lineId, const QString &operatorName, cons
                  line.money(u"合计"_s),
                  u"%1 × %2, 添加于 %3, 服务生 %4"_s.arg(line.text(u"项目名"_s))
                      .arg(line.integer(u"数量"_s))
-                     .arg(line.dateTime(u"消费时间"_s).toString(u"yyyy-MM-dd hh:mm"_s), line.text(u"服务生姓名"_s))};
+                     .arg(line.dateTime(u"消费时间"_s).toString(u"yyyy-MM-dd hh:mm"_s), line.text(u"服务生姓名"_s)),
+                 approver};
     }
     db.execute(Statement(u"delete from 手牌消费 where id="_s).integer(lineId));
     OperationLog::write(db, entry);
     tx.commit();
+}
+
+QDateTime addedAt(const Database &db, qint64 lineId)
+{
+    Cursor c = db.query(Statement(u"select 消费时间 from 手牌消费 where id="_s).integer(lineId));
+    return c.next() ? c.dateTime(u"消费时间"_s) : QDateTime();
 }
 
 qint64 lineCount(const Database &db, const QString &tag)

@@ -74,8 +74,12 @@ public:
 void post(const Database &db, const Line &line);
 // Deletes the line with that row id and logs it (删除明细), what it was and who deleted it;
 // nothing when it is gone already. Throws DbError.
-void remove(const Database &db, qint64 lineId, const QString &operatorName, const QDateTime &now);
+// approver: the operator who approved it, when the shop asks for approval (logged with it).
+void remove(const Database &db, qint64 lineId, const QString &operatorName, const QDateTime &now,
+            const QString &approver = {});
 qint64 lineCount(const Database &db, const QString &tag);
+// When the line was added; invalid when it is gone. Throws DbError.
+QDateTime addedAt(const Database &db, qint64 lineId);
 
 QString nothingToDeleteMessage();
 QString deleteQuestion(const QString &item);

@@ -110,6 +110,9 @@ QList<Step> buildSteps()
     for (const QString &table : {u"结帐管理"_s, u"结帐支付"_s, u"押金记录"_s, u"会员充值"_s, u"挂账记录"_s})
         toVersion7.changes.append(Change::addColumn(table, u"班次"_s));
     toVersion7.changes.append(Change::addColumn(u"管理员"_s, u"查看日志"_s));
+    toVersion7.changes.append(Change::addColumn(u"sysinfo"_s, u"撤单授权"_s));
+    toVersion7.changes.append(Change::addColumn(u"sysinfo"_s, u"删单授权分钟"_s));
+    toVersion7.changes.append(Change::fill(u"sysinfo"_s, u"删单授权分钟"_s, SqlValue::integer(10)));
     toVersion7.changes.append(Change::copy(u"管理员"_s, u"查看日志"_s, u"管理员设置"_s));
     for (const IndexDef &index : Schema::indexes()) {
         if (index.since == 7)

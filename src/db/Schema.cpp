@@ -233,7 +233,11 @@ QList<TableDef> buildTables()
           {u"tel"_s, K::Text},
           {u"add"_s, K::Text},
           // how much change a cashier may wipe off a bill
-          {u"抹零限额"_s, K::Money, 2, SqlValue::money(Money::fromUnits(1))}}},
+          {u"抹零限额"_s, K::Money, 2, SqlValue::money(Money::fromUnits(1))},
+          // what needs a second operator's password (授权): cancelling a bill; deleting a line
+          // added more than this many minutes ago (0: never)
+          {u"撤单授权"_s, K::Boolean, 7, SqlValue::boolean(true)},
+          {u"删单授权分钟"_s, K::Integer, 7, SqlValue::integer(10)}}},
         // One row: the version of the database's tables and when it was last upgraded.
         {u"数据库版本"_s, {{u"版本"_s, K::Integer}, {u"升级时间"_s, K::DateTime}}, 2},
         // The ways a guest may pay, as the venue names, enables and orders them. 类别 is one of

@@ -11,12 +11,16 @@ namespace {
 // the order they were stored.
 std::optional<ShopInfo> firstRow(const Database &db)
 {
-    Cursor c = db.query(Statement(u"select name, tel, \"add\", 抹零限额 from sysinfo"_s));
+    Cursor c = db.query(Statement(u"select name, tel, \"add\", 抹零限额, 撤单授权, 删单授权分钟 from sysinfo"_s));
     if (!c.next())
         return std::nullopt;
     ShopInfo shop{c.text(u"name"_s), c.text(u"tel"_s), c.text(u"add"_s)};
     if (!c.isNull(u"抹零限额"_s))
         shop.wipeLimit = std::max(Money(), c.money(u"抹零限额"_s));
+    if (!c.isNull(u"撤单授权"_s))
+        shop.approveCancel = c.boolean(u"撤单授权"_s);
+    if (!c.isNull(u"删单授权分钟"_s))
+        shop.approveDeleteAfterMinutes = int(std::max<qint64>(0, c.integer(u"删单授权分钟"_s)));
     return shop;
 }
 
@@ -42,10 +46,12 @@ void ShopInfo::save(const Database &db) const
     }
     if (wipeLimit < Money() || !wipeLimit.isWithinLimit())
         throw Refusal(u"抹零限额必须是不小于0的金额!"_s, u"抹零限额"_s);
+    if (approveDeleteAfterMinutes < 0)
+        throw Refusal(u"删除明细授权的分钟数不能小于0!"_s, u"删单授权分钟"_s);
     Transaction t(db);
     const std::optional<ShopInfo> first = firstRow(db);
     if (!first) {
-        db.execute(Statement(u"insert into sysinfo (name, tel, \"add\", 抹零限额) values ("_s)
+        db.execute(Statement(u"insert into sysinfo (name, tel, \"add\", 抹零限额, 撤单授权, 删单授权分钟) values ("_s)
                        .text(name)
                        .sql(u", "_s)
                        .text(tel)
@@ -53,6 +59,10 @@ void ShopInfo::save(const Database &db) const
                        .text(address)
                        .sql(u", "_s)
                        .money(wipeLimit)
+                       .sql(u", "_s)
+                       .boolean(approveCancel)
+                       .sql(u", "_s)
+                       .integer(approveDeleteAfterMinutes)
                        .sql(u")"_s));
     } else {
         // The row is found by what it holds; a NULL reads as the empty text it was shown as.
@@ -64,6 +74,10 @@ void ShopInfo::save(const Database &db) const
                        .text(address)
                        .sql(u", 抹零限额 = "_s)
                        .money(wipeLimit)
+                       .sql(u", 撤单授权 = "_s)
+                       .boolean(approveCancel)
+                       .sql(u", 删单授权分钟 = "_s)
+                       .integer(approveDeleteAfterMinutes)
                        .sql(u" where coalesce(name, '') = "_s)
                        .text(first->name)
                        .sql(u" and coalesce(tel, '') = "_s)

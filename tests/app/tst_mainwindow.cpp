@@ -5,6 +5,7 @@
 #include "app/ScreenRegistry.h"
 #include "card/CardReader.h"
 #include "support/Fixtures.h"
+#include "support/FormDriver.h"
 #include "support/ModalCloser.h"
 #include "support/Rig.h"
 #include "support/ScriptedPrompt.h"
@@ -12,6 +13,7 @@
 #include "widgets/DataGrid.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QLabel>
@@ -76,7 +78,11 @@ public:
     }
 
     std::unique_ptr<TMainFm> window;
-    ModalCloser closer; // the screens the board opens, closed again at once
+    std::function<void(QDialog *)> act; // what a test does on the windows the board opens
+    ModalCloser closer{[this](QDialog *d) {
+        if (act)
+            act(d);
+    }}; // the screens the board opens, closed again at once unless act closes them
 };
 
 // The tags the board opened that screen on, in order.
@@ -402,13 +408,27 @@ void TestMainWindow::cancellationNeedsItsPermission()
     QCOMPARE(count(b.t.db(), u"手牌开单"_s), 3);
 }
 
+// The shop asks a second operator holding 撤单 to approve; the log names both.
 void TestMainWindow::cancellationFreesTheTagAndRecounts()
 {
     BoardWindow b;
+    Permissions manager;
+    manager.set(Permission::CancelBill, true);
+    addOperator(b.t.db(), u"店长"_s, u"6666"_s, manager);
     b.window->selectTag(u"A2"_s);
     b.popup();
+    b.action(u"popCancel"_s)->trigger(); // the approval window is cancelled: nothing happens
+    QCOMPARE(b.closer.captions, QStringList{u"授权"_s});
+    QCOMPARE(count(b.t.db(), u"手牌开单"_s), 3);
+    b.act = [](QDialog *d) {
+        childNamed<QComboBox>(d, u"approverBox"_s)->setCurrentText(u"店长"_s);
+        childNamed<QLineEdit>(d, u"passwordEdit"_s)->setText(u"6666"_s);
+        FormDriver::press(d, u"okButton"_s);
+    };
     b.action(u"popCancel"_s)->trigger();
     QCOMPARE(b.prompt.shown, QStringList{Board::cancelledMessage()});
+    QCOMPARE(b.t.db().scalar(Statement(u"select 营业员 || '/' || 授权人 from 操作日志 where 动作='撤单'"_s)).toString(),
+             u"超级管理员/店长"_s);
     QCOMPARE(b.window->selectedState(), std::optional<TagState>(TagState::Free));
     QCOMPARE(b.label(u"lblOccupied"_s), u"1"_s); // a2 of the group is freed with it
     QCOMPARE(b.label(u"lblFree"_s), u"4"_s);

@@ -55,6 +55,8 @@ void makeVersion1(const Database &db)
     run(db, u"drop table 提成汇总"_s);
     run(db, u"alter table 会员类型 drop column 透支额度"_s);
     run(db, u"alter table sysinfo drop column 抹零限额"_s);
+    run(db, u"alter table sysinfo drop column 撤单授权"_s);
+    run(db, u"alter table sysinfo drop column 删单授权分钟"_s);
     run(db, u"alter table 管理员 drop column 换牌并单"_s);
     run(db, u"alter table 管理员 drop column 查看日志"_s);
 }

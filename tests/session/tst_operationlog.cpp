@@ -8,7 +8,10 @@
 #include "billing/TagMoves.h"
 #include "data/DataClear.h"
 #include "members/Members.h"
+#include "session/Approval.h"
+#include "session/Attempts.h"
 #include "session/Login.h"
+#include "session/ShopInfo.h"
 #include "session/OperationLog.h"
 #include "session/Operators.h"
 #include "setup/Catalogue.h"
@@ -82,6 +85,7 @@ private slots:
     void clearingTheHistoryKeepsTheLog_data() { TestDatabase::addKindRows(); }
     void clearingTheHistoryKeepsTheLog();
     void theLogScreenNarrowsAndPrints();
+    void approvalNeedsAnotherOperatorWithThePermission();
 };
 
 void TestOperationLog::eachActionWritesOneEntry_data()
@@ -293,6 +297,46 @@ void TestOperationLog::theLogScreenNarrowsAndPrints()
     const QString printed = FormDriver::pdfText(pdf, FormDriver::PdfOrder::Lines);
     QVERIFY2(QString(printed).remove(u' ').contains(u"收银员乙"_s + OperationLog::counterName() + u"撤单A3301张手牌,1条消费"_s),
              qPrintable(printed));
+}
+
+void TestOperationLog::approvalNeedsAnotherOperatorWithThePermission()
+{
+    TestDatabase t(u"sqlite"_s);
+    const Database &db = t.db();
+    Permissions cancels;
+    cancels.set(Permission::CancelBill, true);
+    addOperator(db, u"店长"_s, u"6666"_s, cancels);
+    addOperator(db, u"收银员"_s, u"8888"_s, Permissions());
+    const auto refusal = [&](const QString &approver, const QString &password) -> QString {
+        try {
+            return u"approved by "_s + Approval::approve(db, Cashier, approver, password, Now);
+        } catch (const Refusal &r) {
+            return r.text();
+        }
+    };
+    QCOMPARE(refusal(u"店长"_s, u"6666"_s), u"approved by 店长"_s);
+    QCOMPARE(refusal(u" 店长 "_s, u"6666"_s), u"approved by 店长"_s);
+    QCOMPARE(refusal(Cashier, u"whatever"_s), u"授权须由另一位操作员进行!"_s);
+    QCOMPARE(refusal(QString(), u"6666"_s), u"请选择授权人!"_s);
+    QCOMPARE(refusal(u"收银员"_s, u"8888"_s), u"收银员 没有撤单权限,不能授权!"_s);
+    QCOMPARE(refusal(u"没有这个人"_s, u"1"_s), u"授权人或密码错误!"_s);
+    // Wrong passwords count toward the approver's lock, as at the login.
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(refusal(u"店长"_s, u"0000"_s), u"授权人或密码错误!"_s);
+    QVERIFY_THROWS_EXCEPTION(Attempts::LockedOut, Approval::approve(db, Cashier, u"店长"_s, u"0000"_s, Now));
+    QVERIFY_THROWS_EXCEPTION(Attempts::LockedOut, Approval::approve(db, Cashier, u"店长"_s, u"6666"_s, Now));
+
+    // What needs approval follows the shop's settings: a line older than the minutes set.
+    QVERIFY(Approval::neededToCancel(db));
+    QVERIFY(!Approval::neededToDelete(db, Now.addSecs(-600), Now));
+    QVERIFY(Approval::neededToDelete(db, Now.addSecs(-601), Now));
+    ShopInfo shop = ShopInfo::read(db);
+    shop.name = shop.tel = shop.address = u"店"_s;
+    shop.approveCancel = false;
+    shop.approveDeleteAfterMinutes = 0;
+    shop.save(db);
+    QVERIFY(!Approval::neededToCancel(db));
+    QVERIFY(!Approval::neededToDelete(db, Now.addDays(-1), Now));
 }
 
 QTEST_MAIN(TestOperationLog)
