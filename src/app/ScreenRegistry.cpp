@@ -33,6 +33,7 @@
 #include "setup/SpSetUt.h"
 #include "setup/SpStatusUt.h"
 #include "setup/XmUt.h"
+#include "setup/JfFaUt.h"
 #include "setup/ZfFsUt.h"
 #include "members/GzDwUt.h"
 
@@ -215,6 +216,8 @@ QList<ScreenEntry> buildEntries()
                opener<TXmFm>()),
         screen(u"TSpSetFm"_s, Permission::Tags, {menuItem(System, u"actSpSet"_s, u"手牌与包厢设置"_s)},
                opener<TSpSetFm>(), AfterClose::Venue),
+        screen(u"TJfFaFm"_s, Permission::Tags, {menuItem(System, u"actJfFa"_s, u"计费方案设置"_s)},
+               opener<TJfFaFm>()),
         screen(u"TZfFsFm"_s, Permission::AdminSettings, {menuItem(System, u"actZfFs"_s, u"支付方式设置"_s)},
                opener<TZfFsFm>()),
         screen(u"TSetDataFm"_s, Permission::AdminSettings, {menuItem(System, u"actSetData"_s, u"数据库设置"_s)},

@@ -118,7 +118,15 @@ QList<Step> buildSteps()
         if (index.since == 7)
             toVersion7.changes.append(Change::addIndex(index.name));
     }
-    return {toVersion2, toVersion3, toVersion4, toVersion5, toVersion6, toVersion7};
+
+    // Charging by the clock: the billing schemes gain their rules, and their time slots a table.
+    Step toVersion8{8, {}};
+    for (const QString &column : {u"类别"_s, u"起步时长"_s, u"起步价格"_s, u"计费单位"_s, u"单位价格"_s, u"进位分钟"_s,
+                                  u"封顶金额"_s, u"过夜时间"_s, u"过夜费"_s})
+        toVersion8.changes.append(Change::addColumn(u"计费设置"_s, column));
+    toVersion8.changes.append(Change::fill(u"计费设置"_s, u"类别"_s, SqlValue::text(u"按次"_s)));
+    toVersion8.changes.append(Change::addTable(u"计费时段"_s));
+    return {toVersion2, toVersion3, toVersion4, toVersion5, toVersion6, toVersion7, toVersion8};
 }
 
 bool hasTable(const Database &db, const QString &table)

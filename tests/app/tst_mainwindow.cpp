@@ -318,7 +318,7 @@ void TestMainWindow::eachPermissionDisablesExactlyItsEntries_data()
     row(Permission::MemberEnrol, {});
     row(Permission::MemberRecharge, {});
     row(Permission::Catalogue, {u"toolXm"_s, u"actXm"_s});
-    row(Permission::Tags, {u"actSpSet"_s});
+    row(Permission::Tags, {u"actSpSet"_s, u"actJfFa"_s});
     row(Permission::Waiters, {u"actFwsGl"_s});
     row(Permission::Backup, {u"actBackup"_s});
     row(Permission::Restore, {u"actRestore"_s});

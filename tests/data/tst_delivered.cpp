@@ -56,7 +56,7 @@ void TestDelivered::everyTableHasExactlyItsColumns()
 {
     QFETCH(QString, kind);
     TestDatabase t(kind);
-    QCOMPARE(Schema::tables().size(), 32);
+    QCOMPARE(Schema::tables().size(), 33);
     for (const TableDef &table : Schema::tables()) {
         const QSqlRecord rec = t.db().handle().record(table.name);
         QStringList stored, known;

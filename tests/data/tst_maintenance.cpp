@@ -189,8 +189,8 @@ void TestMaintenance::aRestoreRefusesWhatIsNoBackupOfThisProgram()
     QCOMPARE(Backup::checkDatabaseFile(partial), u"缺少数据表: 密码错误\n缺少列: 会员管理(会员卡号, 卡内金额)"_s);
     QCOMPARE(Backup::checkDatabaseFile(hollow),
              u"缺少列: 手牌管理(id, 手牌号码, 所属包厢, 手牌状态 等 6 列), 包厢类型(id, 包厢类型, 包厢性质, 容纳人数 等 7 列), "
-             "计费设置(计费方式), 手牌开单(id, 手牌号码, 包厢类型, 包厢性质 等 11 列), "
-             "手牌消费(id, 手牌号码, 主手牌号, 项目名 等 19 列) 等 32 个数据表"_s);
+             "计费设置(计费方式, 类别, 起步时长, 起步价格 等 10 列), 计费时段(id, 计费方式, 名称, 星期 等 7 列), "
+             "手牌开单(id, 手牌号码, 包厢类型, 包厢性质 等 11 列) 等 33 个数据表"_s);
     QVERIFY(restoreRefusal(t.db(), partial).first().endsWith(Backup::checkDatabaseFile(partial)));
     QCOMPARE(Backup::checkDatabaseFile(backup), QString());
     // The connection opens again by itself on the unchanged database.

@@ -57,6 +57,8 @@ void makeVersion1(const Database &db)
     run(db, u"alter table sysinfo drop column 抹零限额"_s);
     run(db, u"alter table sysinfo drop column 撤单授权"_s);
     run(db, u"alter table sysinfo drop column 删单授权分钟"_s);
+    for (const char *column : {"类别", "起步时长", "起步价格", "计费单位", "单位价格", "进位分钟", "封顶金额", "过夜时间", "过夜费"})
+        run(db, u"alter table 计费设置 drop column "_s + QString::fromUtf8(column));
     run(db, u"alter table 管理员 drop column 换牌并单"_s);
     run(db, u"alter table 管理员 drop column 查看日志"_s);
 }
