@@ -110,24 +110,6 @@ QList<Payments::Payment> paymentsOf(const Database &db, const Settlement &s, Mon
     return {Payments::Payment{Payments::methodOfKind(db, kind).name, kind, due, {}}};
 }
 
-struct HeldDeposit
-{
-    Money amount;
-    QString method;
-};
-
-// The deposit the tag's open bill holds when the tag is its own master.
-HeldDeposit heldDeposit(const Database &db, const QString &tag)
-{
-    Cursor open = db.query(Statement(u"select 押金金额, 押金方式, 主手牌号 from 手牌开单 where 手牌号码="_s).text(tag));
-    if (!open.next())
-        return {};
-    const QString master = open.text(u"主手牌号"_s);
-    if (!master.isEmpty() && master != tag)
-        return {};
-    return {std::max(Money(), open.money(u"押金金额"_s)), open.text(u"押金方式"_s)};
-}
-
 // The kind of the method of that name; cash for a name the venue no longer lists.
 Payments::Kind kindOfMethod(const Database &db, const QString &name)
 {
@@ -143,7 +125,7 @@ Outcome write(const Database &db, const Settlement &s, const QDateTime &now, boo
     if (!s.received.isWithinLimit() || !s.consumption.isWithinLimit())
         throw Refusal(amountLimitMessage(), u"实收金额"_s);
     Transaction tx(db);
-    const HeldDeposit deposit = heldDeposit(db, s.tag);
+    const Payments::HeldDeposit deposit = Payments::heldDeposit(db, s.tag);
     const Payments::DepositUse use = Payments::useDeposit(free ? Money() : s.received, deposit.amount);
     const QList<Payments::Payment> payments = free ? QList<Payments::Payment>{} : paymentsOf(db, s, use.due);
     const Money card = Payments::cardAmount(payments);

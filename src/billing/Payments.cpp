@@ -252,6 +252,17 @@ void recordDeposit(const Database &db, const DepositEntry &e)
                                                 }));
 }
 
+HeldDeposit heldDeposit(const Database &db, const QString &tag)
+{
+    Cursor open = db.query(Statement(u"select 押金金额, 押金方式, 主手牌号 from 手牌开单 where 手牌号码="_s).text(tag));
+    if (!open.next())
+        return {};
+    const QString master = open.text(u"主手牌号"_s);
+    if (!master.isEmpty() && master != tag)
+        return {};
+    return {std::max(Money(), open.money(u"押金金额"_s)), open.text(u"押金方式"_s)};
+}
+
 DepositUse useDeposit(Money received, Money deposit)
 {
     DepositUse use;

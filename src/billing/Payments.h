@@ -132,6 +132,15 @@ struct DepositUse
 };
 DepositUse useDeposit(Money received, Money deposit);
 
+// The deposit the tag's open bill holds, when the tag is its own master (a group's other tags
+// repeat the master's deposit, which only the master's row holds); nought, and no method, else.
+struct HeldDeposit
+{
+    Money amount;
+    QString method;
+};
+HeldDeposit heldDeposit(const Database &db, const QString &tag);
+
 class MethodInUse : public Refusal
 {
 public:

@@ -1,6 +1,7 @@
 #include "TagMoves.h"
 
 #include "billing/OpenBill.h"
+#include "billing/Payments.h"
 #include "data/TagState.h"
 #include "db/Records.h"
 #include "db/Schema.h"
@@ -71,20 +72,6 @@ void nameMaster(const Database &db, const QStringList &tags, const QString &mast
         db.execute(Statement(u"update 手牌开单 set 主手牌号="_s).text(master).sql(u" where 手牌号码="_s).text(t));
         db.execute(Statement(u"update 手牌消费 set 主手牌号="_s).text(master).sql(u" where 手牌号码="_s).text(t));
     }
-}
-
-struct Deposit
-{
-    Money amount;
-    QString method;
-};
-
-Deposit depositOf(const Database &db, const QString &master)
-{
-    Cursor c = db.query(Statement(u"select 押金金额, 押金方式 from 手牌开单 where 手牌号码="_s).text(master));
-    if (!c.next())
-        return {};
-    return {std::max(Money(), c.money(u"押金金额"_s)), c.text(u"押金方式"_s)};
 }
 
 Statement beginningWith(Statement st, const QString &column, const QString &typed)
@@ -173,11 +160,11 @@ void merge(const Database &db, const QString &tag, const QString &into, const QS
     if (joining.master == joined.master)
         throw Refusal(sameBillMessage(tag, into));
     // The deposits add up on the master that stays; one bill hands back one way of payment.
-    const Deposit a = depositOf(db, joining.master);
-    const Deposit b = depositOf(db, joined.master);
+    const Payments::HeldDeposit a = Payments::heldDeposit(db, joining.master);
+    const Payments::HeldDeposit b = Payments::heldDeposit(db, joined.master);
     if (a.amount > Money() && b.amount > Money() && a.method != b.method)
         throw Refusal(depositMethodsDifferMessage(b.method, a.method));
-    const Deposit together{a.amount + b.amount, b.amount > Money() ? b.method : a.method};
+    const Payments::HeldDeposit together{a.amount + b.amount, b.amount > Money() ? b.method : a.method};
     nameMaster(db, joining.tags, joined.master);
     // Every bill of a group carries the group's deposit, as opening a group writes it; only the
     // master's is read.
