@@ -59,6 +59,25 @@ bool Dialect::returnsRowNumber() const
 Statement Dialect::insertOrAdd(const QString &table, const QList<std::pair<QString, SqlValue>> &keys,
                                const QList<std::pair<QString, SqlValue>> &amounts) const
 {
+    // The text depends on the names alone: built once, then reused with the values.
+    QStringList shape{u"insertOrAdd"_s, QString::number(int(m_kind)), table};
+    QList<SqlValue> holes;
+    holes.reserve(keys.size() + amounts.size());
+    for (const auto &[column, v] : keys) {
+        shape.append(column);
+        holes.append(v);
+    }
+    shape.append(QString()); // where the keys end and the amounts begin
+    for (const auto &[column, v] : amounts) {
+        shape.append(column);
+        holes.append(v);
+    }
+    return Statement::shaped(shape, holes, [&] { return buildInsertOrAdd(table, keys, amounts); });
+}
+
+Statement Dialect::buildInsertOrAdd(const QString &table, const QList<std::pair<QString, SqlValue>> &keys,
+                                    const QList<std::pair<QString, SqlValue>> &amounts) const
+{
     const QString name = quoteIdentifier(table);
     QStringList keyNames, added;
     for (const auto &[column, v] : keys)

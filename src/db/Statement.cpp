@@ -3,10 +3,14 @@
 #include "Refusal.h"
 #include "Schema.h"
 
+#include <QHash>
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 Statement &Statement::sql(const QString &text)
 {
+    m_prepared = QString();
     if (!m_parts.isEmpty() && m_parts.back().hole < 0)
         m_parts.back().text += text;
     else
@@ -16,6 +20,7 @@ Statement &Statement::sql(const QString &text)
 
 Statement &Statement::value(const SqlValue &value)
 {
+    m_prepared = QString();
     m_parts.append(Part{QString(), m_values.size()});
     m_values.append(value);
     return *this;
@@ -43,35 +48,54 @@ Statement &Statement::append(const Statement &other)
 
 Statement Statement::insert(const QString &table, const QList<std::pair<QString, SqlValue>> &values)
 {
-    Statement st;
-    QStringList names;
-    for (const auto &[name, v] : values)
-        names.append(quoteIdentifier(name));
-    st.sql(u"insert into "_s + quoteIdentifier(table) + u" ("_s + names.join(u", "_s) + u") values ("_s);
-    bool first = true;
+    QStringList key{u"insert"_s, table};
+    QList<SqlValue> holes;
+    holes.reserve(values.size());
     for (const auto &[name, v] : values) {
-        if (!first)
-            st.sql(u", "_s);
-        first = false;
-        st.value(v);
+        key.append(name);
+        holes.append(v);
     }
-    st.sql(u")"_s);
-    return st;
+    return shaped(key, holes, [&] {
+        Statement st;
+        QStringList names;
+        for (const auto &[name, v] : values)
+            names.append(quoteIdentifier(name));
+        st.sql(u"insert into "_s + quoteIdentifier(table) + u" ("_s + names.join(u", "_s) + u") values ("_s);
+        bool first = true;
+        for (const auto &[name, v] : values) {
+            if (!first)
+                st.sql(u", "_s);
+            first = false;
+            st.value(v);
+        }
+        st.sql(u")"_s);
+        return st;
+    });
 }
 
 Statement Statement::update(const QString &table, const QList<std::pair<QString, SqlValue>> &values,
                             const QString &keyColumn, const SqlValue &key)
 {
-    Statement st(u"update "_s + quoteIdentifier(table) + u" set "_s);
-    bool first = true;
+    QStringList shape{u"update"_s, table, keyColumn};
+    QList<SqlValue> holes;
+    holes.reserve(values.size() + 1);
     for (const auto &[name, v] : values) {
-        st.sql((first ? QString() : u", "_s) + quoteIdentifier(name) + u" = "_s);
-        st.value(v);
-        first = false;
+        shape.append(name);
+        holes.append(v);
     }
-    st.sql(u" where "_s + quoteIdentifier(keyColumn) + u" = "_s);
-    st.value(key);
-    return st;
+    holes.append(key);
+    return shaped(shape, holes, [&] {
+        Statement st(u"update "_s + quoteIdentifier(table) + u" set "_s);
+        bool first = true;
+        for (const auto &[name, v] : values) {
+            st.sql((first ? QString() : u", "_s) + quoteIdentifier(name) + u" = "_s);
+            st.value(v);
+            first = false;
+        }
+        st.sql(u" where "_s + quoteIdentifier(keyColumn) + u" = "_s);
+        st.value(key);
+        return st;
+    });
 }
 
 Statement Statement::remove(const QString &table, const QString &keyColumn, const SqlValue &key)
@@ -81,8 +105,47 @@ Statement Statement::remove(const QString &table, const QString &keyColumn, cons
     return st;
 }
 
+namespace {
+
+// Per thread: statements are built on the pool's threads too, and a cache each needs no lock.
+// The keys are names the program writes; a screen that saves whichever columns changed makes a
+// few more, so the cache starts again once it holds more than a program's worth.
+constexpr qsizetype MostShapes = 512;
+thread_local QHash<QStringList, Statement> shapes;
+
+} // namespace
+
+const Statement *Statement::knownShape(const QStringList &key)
+{
+    const auto found = shapes.constFind(key);
+    return found == shapes.cend() ? nullptr : &found.value();
+}
+
+void Statement::keepShape(const QStringList &key, const Statement &made)
+{
+    if (shapes.size() >= MostShapes)
+        shapes.clear();
+    Statement shape;
+    shape.m_parts = made.m_parts;
+    shape.m_prepared = made.preparedText();
+    shapes.insert(key, shape);
+}
+
+Statement Statement::withValues(const QList<SqlValue> &values) const
+{
+    Q_ASSERT(std::count_if(m_parts.begin(), m_parts.end(), [](const Part &p) { return p.hole >= 0; }) ==
+             values.size());
+    Statement st;
+    st.m_parts = m_parts;
+    st.m_values = values;
+    st.m_prepared = m_prepared;
+    return st;
+}
+
 QString Statement::preparedText() const
 {
+    if (!m_prepared.isNull())
+        return m_prepared;
     QString out;
     for (const Part &p : m_parts)
         out += p.hole < 0 ? p.text : u"?"_s;
