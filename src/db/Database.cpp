@@ -24,6 +24,12 @@ QString shownStatement(const Statement &st)
 // none of them means anything in a name or a remark. Tabs and line ends stay.
 QString printable(const QString &text)
 {
+    const auto kept = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x20 && u != 0x7f) || u == u'\t' || u == u'\n' || u == u'\r';
+    };
+    if (!text.isNull() && std::all_of(text.begin(), text.end(), kept))
+        return text; // as it was (a null text still becomes an empty one)
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
@@ -232,9 +238,9 @@ Database::Prepared Database::prepare(const Statement &statement, const QVariantL
     }
     const QList<SqlValue> &values = statement.values();
     for (qsizetype i = 0; i < values.size(); ++i)
-        p.query.bindValue(int(i), bindValue(values.at(i)));
+        p.query->bindValue(int(i), bindValue(values.at(i)));
     for (qsizetype i = 0; i < storedValues.size(); ++i)
-        p.query.bindValue(int(values.size() + i), storedValues.at(i));
+        p.query->bindValue(int(values.size() + i), storedValues.at(i));
     return p;
 }
 
@@ -254,7 +260,7 @@ void Database::bindNative(const Prepared &p, const Statement &statement, const Q
             ok = NativeSqlite::bindNull(stmt, hole);
             break;
         case SqlValue::Kind::Text:
-            ok = NativeSqlite::bindText(stmt, hole, printable(value.textValue()));
+            ok = NativeSqlite::bindText(stmt, hole, printable(value.textValue()), p.native->held.emplace_back());
             break;
         case SqlValue::Kind::Integer:
         case SqlValue::Kind::Money:   // SQLite keeps ten-thousandths in an INTEGER
@@ -295,8 +301,8 @@ void Database::release(Prepared &&prepared) const
 {
     if (prepared.native)
         StatementCache::give(m_db, prepared.sql, std::move(prepared.native), prepared.generation);
-    else
-        StatementCache::give(m_db, prepared.sql, std::move(prepared.query), prepared.generation);
+    else if (prepared.query)
+        StatementCache::give(m_db, prepared.sql, std::move(*prepared.query), prepared.generation);
 }
 
 Cursor Database::query(const Statement &statement) const
@@ -317,9 +323,9 @@ Cursor Database::query(const Statement &statement, const QVariantList &storedVal
         }
         return Cursor(*this, std::move(p), first == NativeSqlite::Step::Row);
     }
-    if (!p.query.exec())
-        fail(u"数据库操作失败"_s, p.query.lastError().text(), shownStatement(statement));
-    return Cursor(*this, std::move(p.query), std::move(p.sql), p.generation);
+    if (!p.query->exec())
+        fail(u"数据库操作失败"_s, p.query->lastError().text(), shownStatement(statement));
+    return Cursor(*this, std::move(*p.query), std::move(p.sql), p.generation);
 }
 
 int Database::execute(const Statement &statement) const
@@ -331,9 +337,9 @@ int Database::execute(const Statement &statement) const
         release(std::move(p));
         return touched;
     }
-    if (!p.query.exec())
-        fail(u"数据库操作失败"_s, p.query.lastError().text(), shownStatement(statement));
-    const int touched = p.query.numRowsAffected();
+    if (!p.query->exec())
+        fail(u"数据库操作失败"_s, p.query->lastError().text(), shownStatement(statement));
+    const int touched = p.query->numRowsAffected();
     release(std::move(p));
     return touched;
 }
@@ -387,9 +393,9 @@ qint64 Database::insert(const QString &table, const QList<std::pair<QString, Sql
         release(std::move(p));
         return id;
     }
-    if (!p.query.exec())
-        fail(u"数据库操作失败"_s, p.query.lastError().text(), shownStatement(st));
-    const qint64 id = p.query.lastInsertId().toLongLong();
+    if (!p.query->exec())
+        fail(u"数据库操作失败"_s, p.query->lastError().text(), shownStatement(st));
+    const qint64 id = p.query->lastInsertId().toLongLong();
     release(std::move(p));
     return id;
 }
@@ -503,7 +509,7 @@ Cursor::~Cursor()
 bool Cursor::next()
 {
     if (!m_native)
-        return m_query.next();
+        return m_query->next();
     if (!m_native->stmt) // its connection closed meanwhile
         m_position = Position::AtEnd;
     switch (m_position) {
@@ -538,7 +544,7 @@ bool Cursor::onNativeRow() const
 QSqlRecord Cursor::record() const
 {
     if (!m_native)
-        return m_query.record();
+        return m_query->record();
     QSqlRecord record;
     if (!m_native->stmt)
         return record;
@@ -552,15 +558,25 @@ int Cursor::indexOf(const QString &column) const
 {
     int i = -1;
     if (m_native) {
-        // As QSqlRecord::indexOf finds a column: by name ignoring case, else "table.column".
+        // As QSqlRecord::indexOf finds a column: the first by name ignoring case, else by
+        // "table.column". Where no two names differ only in case, the first of the very name is
+        // that column, and found by comparing bytes.
         if (m_native->stmt) {
             const int prepared = NativeSqlite::reprepared(m_native->stmt);
+            const QStringList &names = m_native->names;
             if (m_native->namesOf != prepared) {
                 m_native->names = NativeSqlite::columnNames(m_native->stmt);
                 m_native->namesOf = prepared;
+                m_native->namesAlike = false;
+                for (int a = 0; a < names.size(); ++a) {
+                    for (int b = a + 1; b < names.size() && !m_native->namesAlike; ++b)
+                        m_native->namesAlike = names.at(a).compare(names.at(b), Qt::CaseInsensitive) == 0;
+                }
             }
-            for (int c = 0; i < 0 && c < m_native->names.size(); ++c) {
-                if (m_native->names.at(c).compare(column, Qt::CaseInsensitive) == 0)
+            if (!m_native->namesAlike)
+                i = int(names.indexOf(column));
+            for (int c = 0; i < 0 && c < names.size(); ++c) {
+                if (names.at(c).compare(column, Qt::CaseInsensitive) == 0)
                     i = c;
             }
             const qsizetype dot = column.indexOf(u'.');
@@ -572,11 +588,9 @@ int Cursor::indexOf(const QString &column) const
             }
         }
     } else {
-        if (!m_columnsRead) {
-            m_columns = m_query.record();
-            m_columnsRead = true;
-        }
-        i = m_columns.indexOf(column);
+        if (!m_columns)
+            m_columns = m_query->record();
+        i = m_columns->indexOf(column);
     }
     if (i < 0)
         throw DbError(u"没有这个字段:"_s + column);
@@ -586,7 +600,7 @@ int Cursor::indexOf(const QString &column) const
 QVariant Cursor::raw(int index) const
 {
     if (!m_native)
-        return m_query.value(index);
+        return m_query->value(index);
     if (!onNativeRow() || index < 0 || index >= NativeSqlite::columnCount(m_native->stmt))
         return {};
     return NativeSqlite::value(m_native->stmt, index);
@@ -596,7 +610,7 @@ bool Cursor::isNull(const QString &column) const
 {
     const int i = indexOf(column);
     if (!m_native)
-        return m_query.isNull(i);
+        return m_query->isNull(i);
     return !onNativeRow() || NativeSqlite::isNull(m_native->stmt, i);
 }
 

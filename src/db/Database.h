@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class Cursor;
 namespace StatementCache {
@@ -89,7 +90,7 @@ private:
     struct Prepared
     {
         std::shared_ptr<StatementCache::Native> native; // SQLite's own statement, when set
-        QSqlQuery query;                                // Qt's query otherwise
+        std::optional<QSqlQuery> query;                 // Qt's query otherwise
         QString sql;
         quint64 generation = 0;
     };
@@ -142,7 +143,7 @@ private:
     bool onNativeRow() const;
 
     Database m_db;
-    QSqlQuery m_query;
+    std::optional<QSqlQuery> m_query; // Qt's query, when not SQLite's own statement
     std::shared_ptr<StatementCache::Native> m_native;
     QString m_sql; // the cache's key; empty for a query that is not the cache's
     quint64 m_generation = 0;
@@ -151,6 +152,5 @@ private:
     Position m_position = Position::AtEnd;
     // The result's column names, read once: QSqlQuery::record() builds the whole record, values
     // included, on every call.
-    mutable QSqlRecord m_columns;
-    mutable bool m_columnsRead = false;
+    mutable std::optional<QSqlRecord> m_columns;
 };

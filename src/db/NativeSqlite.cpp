@@ -164,12 +164,12 @@ bool bindReal(sqlite3_stmt *stmt, int hole, double value)
     return bound(sqlite3_bind_double(stmt, hole, value));
 }
 
-bool bindText(sqlite3_stmt *stmt, int hole, const QString &value)
+bool bindText(sqlite3_stmt *stmt, int hole, const QString &value, QByteArray &held)
 {
     if (value.isNull())
         return bindNull(stmt, hole);
-    const QByteArray utf8 = value.toUtf8();
-    return bound(sqlite3_bind_text(stmt, hole, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    held = value.toUtf8();
+    return bound(sqlite3_bind_text(stmt, hole, held.constData(), int(held.size()), SQLITE_STATIC));
 }
 
 bool bindVariant(sqlite3_stmt *stmt, int hole, const QVariant &value)
@@ -193,8 +193,10 @@ bool bindVariant(sqlite3_stmt *stmt, int hole, const QVariant &value)
         return bindUtf16(stmt, hole, value.toDateTime().toString(Qt::ISODateWithMs));
     case QMetaType::QTime:
         return bindUtf16(stmt, hole, value.toTime().toString(u"hh:mm:ss.zzz"_s));
-    case QMetaType::QString:
-        return bindText(stmt, hole, *static_cast<const QString *>(value.constData()));
+    case QMetaType::QString: {
+        const QByteArray utf8 = static_cast<const QString *>(value.constData())->toUtf8();
+        return bound(sqlite3_bind_text(stmt, hole, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    }
     default:
         return bindUtf16(stmt, hole, value.toString());
     }
@@ -315,7 +317,7 @@ bool bindReal(sqlite3_stmt *, int, double)
 {
     return false;
 }
-bool bindText(sqlite3_stmt *, int, const QString &)
+bool bindText(sqlite3_stmt *, int, const QString &, QByteArray &)
 {
     return false;
 }

@@ -46,7 +46,9 @@ int parameterCount(sqlite3_stmt *stmt);
 bool bindNull(sqlite3_stmt *stmt, int hole);
 bool bindInteger(sqlite3_stmt *stmt, int hole, qint64 value);
 bool bindReal(sqlite3_stmt *stmt, int hole, double value);
-bool bindText(sqlite3_stmt *stmt, int hole, const QString &value);
+// The text's bytes go into held, which must stay as it is until the statement is reset: SQLite
+// reads them there.
+bool bindText(sqlite3_stmt *stmt, int hole, const QString &value, QByteArray &held);
 // A value as a query returned it or a caller holds it, bound as Qt's driver binds a QVariant.
 bool bindVariant(sqlite3_stmt *stmt, int hole, const QVariant &value);
 

@@ -22,7 +22,7 @@ struct Entry
     size_t hash; // compared first: the texts of one connection often share a long beginning
     QString sql;
     std::shared_ptr<StatementCache::Native> native;
-    QSqlQuery query;
+    std::optional<QSqlQuery> query;
 };
 
 struct Connection
@@ -90,7 +90,7 @@ Taken take(const QSqlDatabase &db, const QString &sql)
     }
     if (handle) {
         if (sqlite3_stmt *stmt = NativeSqlite::prepare(handle, sql, &t.error)) {
-            t.native = std::make_shared<Native>(stmt);
+            t.native = std::make_shared<Native>(stmt, hash);
             t.prepared = true;
             QMutexLocker lock(&mutex);
             Connection &c = connections[db.connectionName()];
@@ -99,11 +99,11 @@ Taken take(const QSqlDatabase &db, const QString &sql)
         }
         return t;
     }
-    t.query = QSqlQuery(db);
-    t.query.setForwardOnly(true);
-    t.prepared = t.query.prepare(sql);
+    t.query.emplace(db);
+    t.query->setForwardOnly(true);
+    t.prepared = t.query->prepare(sql);
     if (!t.prepared)
-        t.error = t.query.lastError().text();
+        t.error = t.query->lastError().text();
     return t;
 }
 
@@ -127,6 +127,7 @@ void give(const QSqlDatabase &db, const QString &sql, std::shared_ptr<Native> na
     if (!native || !native->stmt)
         return; // finalized when its connection was forgotten
     NativeSqlite::reset(native->stmt);
+    native->held.clear();
     std::list<Entry> evicted; // finalized after the lock is released
     QMutexLocker lock(&mutex);
     auto found = connections.find(db.connectionName());
@@ -134,7 +135,8 @@ void give(const QSqlDatabase &db, const QString &sql, std::shared_ptr<Native> na
         return;
     Connection &c = found->second;
     c.givenBack(native);
-    c.entries.push_front(Entry{qHash(sql), sql, std::move(native), QSqlQuery()});
+    const size_t hash = native->hash;
+    c.entries.push_front(Entry{hash, sql, std::move(native), std::nullopt});
     if (c.entries.size() > Capacity)
         evicted.splice(evicted.end(), c.entries, std::next(c.entries.begin(), Capacity), c.entries.end());
 }

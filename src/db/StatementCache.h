@@ -7,10 +7,14 @@
 // On SQLite the statements are SQLite's own (NativeSqlite); on the servers, and where SQLite's
 // own interface may not be used, they are Qt's queries.
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -21,21 +25,27 @@ namespace StatementCache {
 // whoever still holds it reads no further row.
 struct Native
 {
-    explicit Native(sqlite3_stmt *s) : stmt(s) {}
+    Native(sqlite3_stmt *s, size_t h) : stmt(s), hash(h) {}
     ~Native();
     Native(const Native &) = delete;
     Native &operator=(const Native &) = delete;
 
     sqlite3_stmt *stmt;
-    // The result's column names, read once per preparation (NativeSqlite::reprepared()).
+    size_t hash; // of its text, the cache's key
+    // The texts bound, in SQLite's form, kept until the statement is reset: SQLite reads them
+    // where they are instead of copying them.
+    std::vector<QByteArray> held;
+    // The result's column names, read once per preparation (NativeSqlite::reprepared()), and
+    // whether two of them differ only in the case of letters.
     QStringList names;
     int namesOf = -1;
+    bool namesAlike = false;
 };
 
 struct Taken
 {
     std::shared_ptr<Native> native; // set on SQLite's own interface
-    QSqlQuery query;                // otherwise
+    std::optional<QSqlQuery> query; // otherwise
     bool prepared = false;          // false when preparing failed: error says why
     QString error;
     quint64 generation = 0; // handed back to give()

@@ -360,11 +360,19 @@ void TestDatabaseLayer::sqliteValuesReadAsQtsDriverReadsThem()
           SqlValue::boolean(false)},
          QByteArray(1, '\0')},
     };
+    // Each row twice: bound by the data layer, then by Qt's driver with the same stored forms.
+    const QString columns = u"insert into 样品 (名称, 数目, 比率, 金额, 日期, 时间, 标志, 图像) values ("_s;
     for (const Written &row : rows) {
-        Statement insert(u"insert into 样品 (名称, 数目, 比率, 金额, 日期, 时间, 标志, 图像) values ("_s);
-        for (const SqlValue &v : row.values)
-            insert.value(v).sql(u", "_s);
+        Statement insert(columns);
+        QSqlQuery byQt(db.handle());
+        QVERIFY(byQt.prepare(columns + u"?, ?, ?, ?, ?, ?, ?, ?)"_s));
+        for (int i = 0; i < row.values.size(); ++i) {
+            insert.value(row.values.at(i)).sql(u", "_s);
+            byQt.bindValue(i, db.bindValue(row.values.at(i)));
+        }
         db.query(insert.sql(u"?)"_s), {row.blob}); // the blob as a stored value
+        byQt.bindValue(int(row.values.size()), row.blob);
+        QVERIFY(byQt.exec());
     }
 
     const QString all = u"select * from 样品 order by rowid"_s;
@@ -387,10 +395,16 @@ void TestDatabaseLayer::sqliteValuesReadAsQtsDriverReadsThem()
         read << values;
     }
     QVERIFY(!mine.next());
-    QCOMPARE(read.size(), rows.size());
+    QCOMPARE(read.size(), 2 * rows.size());
+    for (qsizetype i = 0; i < read.size(); i += 2) {
+        for (qsizetype c = 0; c < read.at(i).size(); ++c) {
+            QCOMPARE(read.at(i).at(c).metaType(), read.at(i + 1).at(c).metaType());
+            QCOMPARE(read.at(i).at(c), read.at(i + 1).at(c));
+        }
+    }
 
     Cursor back = db.query(Statement(all));
-    QVERIFY(back.next() && back.next());
+    QVERIFY(back.next() && back.next() && back.next());
     QCOMPARE(back.text(u"名称"_s), chinese);
     QCOMPARE(back.integer(u"数目"_s), std::numeric_limits<qint64>::max());
     QCOMPARE(back.real(u"比率"_s), 0.1);
@@ -398,17 +412,17 @@ void TestDatabaseLayer::sqliteValuesReadAsQtsDriverReadsThem()
     QCOMPARE(back.raw(u"图像"_s).toByteArray(), rows.at(1).blob);
     QCOMPARE(back.dateTime(u"时间"_s), at);
     QVERIFY(back.boolean(u"标志"_s));
-    QVERIFY(back.next());
+    QVERIFY(back.next() && back.next());
     QCOMPARE(back.integer(u"数目"_s), std::numeric_limits<qint64>::min());
     QCOMPARE(back.money(u"金额"_s), -most);
 
-    // Each row's values as read, bound again exactly as they are, find that row alone.
+    // Each row's values as read, bound again exactly as they are, find that row and its twin.
     for (const QVariantList &values : std::as_const(read)) {
         const Statement same(u"select count(*) from 样品 where 名称 is ? and 数目 is ? and 比率 is ? and 金额 is ? "
                              "and 图像 is ? and 日期 is ? and 时间 is ? and 标志 is ?"_s);
         Cursor found = db.query(same, values);
         QVERIFY(found.next());
-        QCOMPARE(found.raw(0).toLongLong(), 1);
+        QCOMPARE(found.raw(0).toLongLong(), 2);
     }
 }
 
