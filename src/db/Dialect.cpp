@@ -60,16 +60,20 @@ Statement Dialect::insertOrAdd(const QString &table, const QList<std::pair<QStri
                                const QList<std::pair<QString, SqlValue>> &amounts) const
 {
     // The text depends on the names alone: built once, then reused with the values.
-    QStringList shape{u"insertOrAdd"_s, QString::number(int(m_kind)), table};
+    static const QString what[] = {u"insertOrAdd on SQLite"_s, u"insertOrAdd on PostgreSQL"_s,
+                                   u"insertOrAdd on SQL Server"_s};
+    static const QString amountsFollow; // empty, as no column is named: where the keys end
+    Statement::ShapeKey shape;
+    shape.add(what[int(m_kind)]).add(table);
     QList<SqlValue> holes;
     holes.reserve(keys.size() + amounts.size());
     for (const auto &[column, v] : keys) {
-        shape.append(column);
+        shape.add(column);
         holes.append(v);
     }
-    shape.append(QString()); // where the keys end and the amounts begin
+    shape.add(amountsFollow);
     for (const auto &[column, v] : amounts) {
-        shape.append(column);
+        shape.add(column);
         holes.append(v);
     }
     return Statement::shaped(shape, holes, [&] { return buildInsertOrAdd(table, keys, amounts); });

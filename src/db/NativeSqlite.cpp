@@ -276,10 +276,9 @@ QVariant value(sqlite3_stmt *stmt, int column)
     }
     case SQLITE_NULL:
         return QVariant(QMetaType::fromType<QString>());
-    default: {
-        const void *text = sqlite3_column_text16(stmt, column);
-        return QVariant(QString(static_cast<const QChar *>(text),
-                                sqlite3_column_bytes16(stmt, column) / qsizetype(sizeof(QChar))));
+    default: { // text, stored as UTF-8: decoded here rather than by SQLite into a copy of its own
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, column)));
     }
     }
 }

@@ -3,8 +3,8 @@
 #include "Refusal.h"
 #include "Schema.h"
 
-#include <QHash>
 #include <algorithm>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -48,11 +48,13 @@ Statement &Statement::append(const Statement &other)
 
 Statement Statement::insert(const QString &table, const QList<std::pair<QString, SqlValue>> &values)
 {
-    QStringList key{u"insert"_s, table};
+    static const QString what = u"insert"_s;
+    ShapeKey key;
+    key.add(what).add(table);
     QList<SqlValue> holes;
     holes.reserve(values.size());
     for (const auto &[name, v] : values) {
-        key.append(name);
+        key.add(name);
         holes.append(v);
     }
     return shaped(key, holes, [&] {
@@ -76,11 +78,13 @@ Statement Statement::insert(const QString &table, const QList<std::pair<QString,
 Statement Statement::update(const QString &table, const QList<std::pair<QString, SqlValue>> &values,
                             const QString &keyColumn, const SqlValue &key)
 {
-    QStringList shape{u"update"_s, table, keyColumn};
+    static const QString what = u"update"_s;
+    ShapeKey shape;
+    shape.add(what).add(table).add(keyColumn);
     QList<SqlValue> holes;
     holes.reserve(values.size() + 1);
     for (const auto &[name, v] : values) {
-        shape.append(name);
+        shape.add(name);
         holes.append(v);
     }
     holes.append(key);
@@ -110,25 +114,54 @@ namespace {
 // Per thread: statements are built on the pool's threads too, and a cache each needs no lock.
 // The keys are names the program writes; a screen that saves whichever columns changed makes a
 // few more, so the cache starts again once it holds more than a program's worth.
-constexpr qsizetype MostShapes = 512;
-thread_local QHash<QStringList, Statement> shapes;
+constexpr size_t MostShapes = 512;
+struct Shape
+{
+    QStringList names;
+    Statement statement;
+};
+thread_local std::unordered_multimap<size_t, Shape> shapes;
 
 } // namespace
 
-const Statement *Statement::knownShape(const QStringList &key)
+bool Statement::ShapeKey::sameAs(const QStringList &names) const
 {
-    const auto found = shapes.constFind(key);
-    return found == shapes.cend() ? nullptr : &found.value();
+    if (names.size() != m_names.size())
+        return false;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names.at(i) != *m_names.at(i))
+            return false;
+    }
+    return true;
 }
 
-void Statement::keepShape(const QStringList &key, const Statement &made)
+QStringList Statement::ShapeKey::names() const
+{
+    QStringList names;
+    names.reserve(m_names.size());
+    for (const QString *name : m_names)
+        names.append(*name);
+    return names;
+}
+
+const Statement *Statement::knownShape(const ShapeKey &key)
+{
+    const auto [from, to] = shapes.equal_range(key.hash());
+    for (auto it = from; it != to; ++it) {
+        if (key.sameAs(it->second.names))
+            return &it->second.statement;
+    }
+    return nullptr;
+}
+
+void Statement::keepShape(const ShapeKey &key, const Statement &made)
 {
     if (shapes.size() >= MostShapes)
         shapes.clear();
     Statement shape;
     shape.m_parts = made.m_parts;
     shape.m_prepared = made.preparedText();
-    shapes.insert(key, shape);
+    shapes.emplace(key.hash(), Shape{key.names(), shape});
 }
 
 Statement Statement::withValues(const QList<SqlValue> &values) const

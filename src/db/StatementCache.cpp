@@ -63,7 +63,7 @@ Taken take(const QSqlDatabase &db, const QString &sql)
 {
     Taken t;
     sqlite3 *const handle = NativeSqlite::handleOf(db);
-    const size_t hash = qHash(sql);
+    size_t hash = 0;
     std::list<Entry> stale; // let go of outside the lock
     {
         QMutexLocker lock(&mutex);
@@ -76,14 +76,26 @@ Taken take(const QSqlDatabase &db, const QString &sql)
             c.handle = handle;
         }
         t.generation = c.generation;
+        const auto takeOut = [&](std::list<Entry>::iterator it) {
+            t.native = std::move(it->native);
+            t.query = std::move(it->query);
+            t.prepared = true;
+            c.entries.erase(it);
+            if (t.native)
+                c.takenOut(t.native);
+        };
+        // A text built once (Statement::shaped) is the very text the entry kept: found without
+        // reading it.
+        for (auto it = c.entries.begin(); it != c.entries.end(); ++it) {
+            if (it->sql.constData() == sql.constData() && it->sql.size() == sql.size()) {
+                takeOut(it);
+                return t;
+            }
+        }
+        hash = qHash(sql);
         for (auto it = c.entries.begin(); it != c.entries.end(); ++it) {
             if (it->hash == hash && it->sql == sql) {
-                t.native = std::move(it->native);
-                t.query = std::move(it->query);
-                t.prepared = true;
-                c.entries.erase(it);
-                if (t.native)
-                    c.takenOut(t.native);
+                takeOut(it);
                 return t;
             }
         }
