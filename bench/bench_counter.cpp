@@ -14,6 +14,7 @@
 #include "billing/Checkout.h"
 #include "billing/Consumption.h"
 #include "billing/OpenBill.h"
+#include "billing/Payments.h"
 #include "card/CardReader.h"
 #include "card/ReaderDevice.h"
 #include "data/TagState.h"
@@ -326,7 +327,7 @@ struct Raw
 
     RawSqlite db;
     std::unique_ptr<RawStatement> attempts, member, clearAttempts;
-    std::unique_ptr<RawStatement> markTag, insertOpen, insertLine, item, openBill;
+    std::unique_ptr<RawStatement> roomRead, markTag, insertOpen, insertDeposit, insertLine, item, openBill;
     std::unique_ptr<RawStatement> lockOpen, lines, bump, number, insertBill, points, insertDetail,
         insertCommission, deleteLines, deleteOpen, freeTag;
     std::unique_ptr<RawStatement> depositRead, methodsRead, shopRead, insertPayment, addItem, addMonthItem,
@@ -365,9 +366,18 @@ struct Raw
         return found;
     }
 
-    // OpenBill::open for one tag, with the room type's entry ticket as its first line.
-    void openTag(const QString &tag, const QString &roomType, qint64 ticketRaw)
+    // What the program's timed opening does: the room type's charges read, then OpenBill::open for
+    // one tag, with the room type's entry ticket as its first line and the deposit's record.
+    void openTag(const QString &tag, const QString &roomType)
     {
+        RawStatement &room = st(roomRead, u"select 初始费用, 门票价格 from 包厢类型 where 包厢类型=? order by id"_s);
+        room.bind(1, roomType);
+        qint64 initialFee = 0, ticket = 0;
+        if (room.step()) {
+            initialFee = room.integer(0);
+            ticket = room.integer(1);
+        }
+        room.reset();
         db.exec(u"begin immediate"_s);
         RawStatement &mark =
             st(markTag, u"update 手牌管理 set 手牌状态=? where 手牌号码=? and (手牌状态=? or 手牌状态=?)"_s);
@@ -376,6 +386,7 @@ struct Raw
         if (mark.run() != 1)
             throw std::runtime_error("raw: tag taken");
         const QString at = now();
+        const qint64 deposit = 1000000; // 100
         st(insertOpen, u"insert into 手牌开单 (手牌号码, 包厢类型, 包厢性质, 顾客姓名, 押金金额, 合计金额, "
                        u"进店时间, 备注, 主手牌号) "
                        u"values (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s)
@@ -383,14 +394,24 @@ struct Raw
             .bind(2, roomType)
             .bind(3, u"无"_s)
             .bind(4, QString())
-            .bind(5, qint64(1000000))
-            .bind(6, ticketRaw)
+            .bind(5, deposit)
+            .bind(6, initialFee + ticket)
             .bind(7, at)
             .bind(8, QString())
             .bind(9, tag)
             .run();
-        if (ticketRaw > 0)
-            lineInsert(tag, tag, u"门票"_s, ticketRaw, 0, u"无"_s, u"好汉"_s, at);
+        if (ticket > 0)
+            lineInsert(tag, tag, u"门票"_s, ticket, 0, u"无"_s, u"好汉"_s, at);
+        st(insertDeposit, u"insert into 押金记录 (手牌号码, 单据号, 支付方式, 类别, 金额, 记录时间, 营业员) "
+                          u"values (?, ?, ?, ?, ?, ?, ?)"_s)
+            .bind(1, tag)
+            .bind(2, QString())
+            .bind(3, QString())
+            .bind(4, Payments::depositMoveText(Payments::DepositMove::Taken))
+            .bind(5, deposit)
+            .bind(6, at)
+            .bind(7, Venue::operatorName())
+            .run();
         db.exec(u"commit"_s);
     }
 
@@ -749,7 +770,6 @@ void measureCounter(QApplication &app, Program &p, Raw *raw, const Options &o, c
     const QString label = modeLabel.isEmpty() ? QString() : u" ("_s + modeLabel + u")"_s;
     TagPool programTags(p.db, u"男宾浴区"_s);
     TagPool rawTags(p.db, u"女宾浴区"_s);
-    const qint64 ticketRaw = OpenBill::roomCharges(p.db, rawTags.roomType()).ticket.raw();
 
     if (durableOnlyRows) {
         TableRow r{u"member lookup at checkout (card + password)"_s, u"< 20 ms"_s};
@@ -778,7 +798,7 @@ void measureCounter(QApplication &app, Program &p, Raw *raw, const Options &o, c
             raw->db.exec(u"pragma synchronous=OFF"_s);
         }
         const QString mode = (durable ? u", durable"_s : u", synchronous=OFF"_s) + label;
-        const QString target = durable ? u"< 5 ms"_s : u"≤ 1.5× raw"_s;
+        const QString target = durable ? u"< 5 ms"_s : u"≤ 1.3× raw"_s;
         {
             TableRow r{u"open a tag"_s + mode, target};
             QStringList tags;
@@ -789,7 +809,7 @@ void measureCounter(QApplication &app, Program &p, Raw *raw, const Options &o, c
                 QStringList rtags;
                 r.raw = measure(
                     runs, [&](int) { rtags.append(rawTags.take()); },
-                    [&](int i) { raw->openTag(rtags.at(i), rawTags.roomType(), ticketRaw); });
+                    [&](int i) { raw->openTag(rtags.at(i), rawTags.roomType()); });
             }
             rows.append(r);
         }

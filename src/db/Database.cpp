@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "DateTimeText.h"
+#include "NativeSqlite.h"
 #include "Schema.h"
 #include "StatementCache.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +24,12 @@ QString shownStatement(const Statement &st)
 // none of them means anything in a name or a remark. Tabs and line ends stay.
 QString printable(const QString &text)
 {
+    const auto kept = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x20 && u != 0x7f) || u == u'\t' || u == u'\n' || u == u'\r';
+    };
+    if (!text.isNull() && std::all_of(text.begin(), text.end(), kept))
+        return text; // as it was (a null text still becomes an empty one)
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
@@ -220,20 +228,81 @@ Database::Prepared Database::prepare(const Statement &statement, const QVariantL
     p.sql = statement.preparedText();
     StatementCache::Taken taken = StatementCache::take(m_db, p.sql);
     if (!taken.prepared)
-        fail(u"数据库操作失败"_s, taken.query.lastError().text(), shownStatement(statement));
+        fail(u"数据库操作失败"_s, taken.error, shownStatement(statement));
+    p.native = std::move(taken.native);
     p.query = std::move(taken.query);
     p.generation = taken.generation;
+    if (p.native) {
+        bindNative(p, statement, storedValues);
+        return p;
+    }
     const QList<SqlValue> &values = statement.values();
     for (qsizetype i = 0; i < values.size(); ++i)
-        p.query.bindValue(int(i), bindValue(values.at(i)));
+        p.query->bindValue(int(i), bindValue(values.at(i)));
     for (qsizetype i = 0; i < storedValues.size(); ++i)
-        p.query.bindValue(int(values.size() + i), storedValues.at(i));
+        p.query->bindValue(int(values.size() + i), storedValues.at(i));
     return p;
+}
+
+// The values in the forms bindValue() gives, bound as SQLite's own: no QVariant on the way.
+void Database::bindNative(const Prepared &p, const Statement &statement, const QVariantList &storedValues) const
+{
+    sqlite3_stmt *const stmt = p.native->stmt;
+    const QList<SqlValue> &values = statement.values();
+    if (NativeSqlite::parameterCount(stmt) != values.size() + storedValues.size())
+        fail(u"数据库操作失败"_s, u"Parameter count mismatch"_s, shownStatement(statement));
+    int hole = 0;
+    for (const SqlValue &value : values) {
+        ++hole;
+        bool ok = false;
+        switch (value.kind()) {
+        case SqlValue::Kind::Null:
+            ok = NativeSqlite::bindNull(stmt, hole);
+            break;
+        case SqlValue::Kind::Text:
+            ok = NativeSqlite::bindText(stmt, hole, printable(value.textValue()), p.native->held.emplace_back());
+            break;
+        case SqlValue::Kind::Integer:
+        case SqlValue::Kind::Money:   // SQLite keeps ten-thousandths in an INTEGER
+        case SqlValue::Kind::Boolean: // 1 or 0
+            ok = NativeSqlite::bindInteger(stmt, hole, value.integerValue());
+            break;
+        case SqlValue::Kind::Real:
+            ok = NativeSqlite::bindReal(stmt, hole, value.realValue());
+            break;
+        case SqlValue::Kind::Date:
+        case SqlValue::Kind::DateTime:
+            ok = NativeSqlite::bindVariant(stmt, hole, bindValue(value));
+            break;
+        }
+        if (!ok)
+            fail(u"数据库操作失败"_s, NativeSqlite::errorText(stmt), shownStatement(statement));
+    }
+    for (const QVariant &stored : storedValues) {
+        if (!NativeSqlite::bindVariant(stmt, ++hole, stored))
+            fail(u"数据库操作失败"_s, NativeSqlite::errorText(stmt), shownStatement(statement));
+    }
+}
+
+void Database::runNative(Prepared &p, const Statement &statement) const
+{
+    NativeSqlite::Step step;
+    do
+        step = NativeSqlite::step(p.native->stmt);
+    while (step == NativeSqlite::Step::Row);
+    if (step == NativeSqlite::Step::Failed) {
+        const QString why = NativeSqlite::errorText(p.native->stmt);
+        release(std::move(p));
+        fail(u"数据库操作失败"_s, why, shownStatement(statement));
+    }
 }
 
 void Database::release(Prepared &&prepared) const
 {
-    StatementCache::give(m_db, prepared.sql, std::move(prepared.query), prepared.generation);
+    if (prepared.native)
+        StatementCache::give(m_db, prepared.sql, std::move(prepared.native), prepared.generation);
+    else if (prepared.query)
+        StatementCache::give(m_db, prepared.sql, std::move(*prepared.query), prepared.generation);
 }
 
 Cursor Database::query(const Statement &statement) const
@@ -244,17 +313,33 @@ Cursor Database::query(const Statement &statement) const
 Cursor Database::query(const Statement &statement, const QVariantList &storedValues) const
 {
     Prepared p = prepare(statement, storedValues);
-    if (!p.query.exec())
-        fail(u"数据库操作失败"_s, p.query.lastError().text(), shownStatement(statement));
-    return Cursor(*this, std::move(p.query), std::move(p.sql), p.generation);
+    if (p.native) {
+        // The first row is read now, as Qt's driver does: a failure to start is this call's.
+        const NativeSqlite::Step first = NativeSqlite::step(p.native->stmt);
+        if (first == NativeSqlite::Step::Failed) {
+            const QString why = NativeSqlite::errorText(p.native->stmt);
+            release(std::move(p));
+            fail(u"数据库操作失败"_s, why, shownStatement(statement));
+        }
+        return Cursor(*this, std::move(p), first == NativeSqlite::Step::Row);
+    }
+    if (!p.query->exec())
+        fail(u"数据库操作失败"_s, p.query->lastError().text(), shownStatement(statement));
+    return Cursor(*this, std::move(*p.query), std::move(p.sql), p.generation);
 }
 
 int Database::execute(const Statement &statement) const
 {
     Prepared p = prepare(statement);
-    if (!p.query.exec())
-        fail(u"数据库操作失败"_s, p.query.lastError().text(), shownStatement(statement));
-    const int touched = p.query.numRowsAffected();
+    if (p.native) {
+        runNative(p, statement);
+        const int touched = NativeSqlite::changes(p.native->stmt);
+        release(std::move(p));
+        return touched;
+    }
+    if (!p.query->exec())
+        fail(u"数据库操作失败"_s, p.query->lastError().text(), shownStatement(statement));
+    const int touched = p.query->numRowsAffected();
     release(std::move(p));
     return touched;
 }
@@ -302,9 +387,15 @@ qint64 Database::insert(const QString &table, const QList<std::pair<QString, Sql
         return scalar(st).toLongLong();
     // SQLite: the connection's own last row number, read from the statement that inserted.
     Prepared p = prepare(st);
-    if (!p.query.exec())
-        fail(u"数据库操作失败"_s, p.query.lastError().text(), shownStatement(st));
-    const qint64 id = p.query.lastInsertId().toLongLong();
+    if (p.native) {
+        runNative(p, st);
+        const qint64 id = NativeSqlite::lastInsertId(p.native->stmt);
+        release(std::move(p));
+        return id;
+    }
+    if (!p.query->exec())
+        fail(u"数据库操作失败"_s, p.query->lastError().text(), shownStatement(st));
+    const qint64 id = p.query->lastInsertId().toLongLong();
     release(std::move(p));
     return id;
 }
@@ -402,32 +493,130 @@ Cursor::Cursor(const Database &db, QSqlQuery query, QString sql, quint64 generat
 {
 }
 
+Cursor::Cursor(const Database &db, Database::Prepared &&prepared, bool firstRow)
+    : m_db(db), m_native(std::move(prepared.native)), m_sql(std::move(prepared.sql)),
+      m_generation(prepared.generation), m_position(firstRow ? Position::FirstRowAhead : Position::NoRowAhead)
+{
+}
+
 Cursor::~Cursor()
 {
-    if (!m_sql.isEmpty())
-        m_db.release(Database::Prepared{std::move(m_query), std::move(m_sql), m_generation});
+    if (m_sql.isEmpty())
+        return;
+    m_db.release(Database::Prepared{std::move(m_native), std::move(m_query), std::move(m_sql), m_generation});
+}
+
+bool Cursor::next()
+{
+    if (!m_native)
+        return m_query->next();
+    if (!m_native->stmt) // its connection closed meanwhile
+        m_position = Position::AtEnd;
+    switch (m_position) {
+    case Position::FirstRowAhead:
+        m_position = Position::OnRow;
+        return true;
+    case Position::NoRowAhead:
+    case Position::AtEnd:
+        m_position = Position::AtEnd;
+        return false;
+    case Position::OnRow:
+        break;
+    }
+    switch (NativeSqlite::step(m_native->stmt)) {
+    case NativeSqlite::Step::Row:
+        return true;
+    case NativeSqlite::Step::Done:
+        m_position = Position::AtEnd;
+        return false;
+    case NativeSqlite::Step::Failed:
+        break;
+    }
+    m_position = Position::AtEnd;
+    m_db.fail(u"数据库操作失败"_s, NativeSqlite::errorText(m_native->stmt), m_sql);
+}
+
+bool Cursor::onNativeRow() const
+{
+    return m_position == Position::OnRow && m_native->stmt;
+}
+
+QSqlRecord Cursor::record() const
+{
+    if (!m_native)
+        return m_query->record();
+    QSqlRecord record;
+    if (!m_native->stmt)
+        return record;
+    const QStringList names = NativeSqlite::columnNames(m_native->stmt);
+    for (int i = 0; i < names.size(); ++i)
+        record.append(QSqlField(names.at(i), QMetaType(), NativeSqlite::columnTable(m_native->stmt, i)));
+    return record;
 }
 
 int Cursor::indexOf(const QString &column) const
 {
-    if (!m_columnsRead) {
-        m_columns = m_query.record();
-        m_columnsRead = true;
+    int i = -1;
+    if (m_native) {
+        // As QSqlRecord::indexOf finds a column: the first by name ignoring case, else by
+        // "table.column". Where no two names differ only in case, the first of the very name is
+        // that column, and found by comparing bytes.
+        if (m_native->stmt) {
+            const int prepared = NativeSqlite::reprepared(m_native->stmt);
+            const QStringList &names = m_native->names;
+            if (m_native->namesOf != prepared) {
+                m_native->names = NativeSqlite::columnNames(m_native->stmt);
+                m_native->namesOf = prepared;
+                m_native->namesAlike = false;
+                for (int a = 0; a < names.size(); ++a) {
+                    for (int b = a + 1; b < names.size() && !m_native->namesAlike; ++b)
+                        m_native->namesAlike = names.at(a).compare(names.at(b), Qt::CaseInsensitive) == 0;
+                }
+            }
+            if (!m_native->namesAlike)
+                i = int(names.indexOf(column));
+            for (int c = 0; i < 0 && c < names.size(); ++c) {
+                if (names.at(c).compare(column, Qt::CaseInsensitive) == 0)
+                    i = c;
+            }
+            const qsizetype dot = column.indexOf(u'.');
+            for (int c = 0; i < 0 && dot > 0 && c < m_native->names.size(); ++c) {
+                if (QStringView(column).mid(dot + 1).compare(m_native->names.at(c), Qt::CaseInsensitive) == 0 &&
+                    QStringView(column).left(dot).compare(NativeSqlite::columnTable(m_native->stmt, c),
+                                                          Qt::CaseInsensitive) == 0)
+                    i = c;
+            }
+        }
+    } else {
+        if (!m_columns)
+            m_columns = m_query->record();
+        i = m_columns->indexOf(column);
     }
-    const int i = m_columns.indexOf(column);
     if (i < 0)
         throw DbError(u"没有这个字段:"_s + column);
     return i;
 }
 
+QVariant Cursor::raw(int index) const
+{
+    if (!m_native)
+        return m_query->value(index);
+    if (!onNativeRow() || index < 0 || index >= NativeSqlite::columnCount(m_native->stmt))
+        return {};
+    return NativeSqlite::value(m_native->stmt, index);
+}
+
 bool Cursor::isNull(const QString &column) const
 {
-    return m_query.isNull(indexOf(column));
+    const int i = indexOf(column);
+    if (!m_native)
+        return m_query->isNull(i);
+    return !onNativeRow() || NativeSqlite::isNull(m_native->stmt, i);
 }
 
 QVariant Cursor::raw(const QString &column) const
 {
-    return m_query.value(indexOf(column));
+    return raw(indexOf(column));
 }
 
 QString Cursor::text(const QString &column) const

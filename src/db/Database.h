@@ -13,8 +13,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <memory>
+#include <optional>
 
 class Cursor;
+namespace StatementCache {
+struct Native;
+}
 
 class Database
 {
@@ -84,13 +89,17 @@ private:
     friend class Cursor;
     struct Prepared
     {
-        QSqlQuery query;
+        std::shared_ptr<StatementCache::Native> native; // SQLite's own statement, when set
+        std::optional<QSqlQuery> query;                 // Qt's query otherwise
         QString sql;
         quint64 generation = 0;
     };
-    // A prepared query for the statement, from the connection's statement cache, with the
+    // A prepared statement for the statement, from the connection's statement cache, with the
     // statement's values bound. Throws DbError.
     Prepared prepare(const Statement &statement, const QVariantList &storedValues = {}) const;
+    void bindNative(const Prepared &p, const Statement &statement, const QVariantList &storedValues) const;
+    // Runs SQLite's own statement to its end (execute, insert). Throws DbError.
+    void runNative(Prepared &p, const Statement &statement) const;
     void release(Prepared &&prepared) const;
 
     QSqlDatabase m_db;
@@ -108,7 +117,8 @@ public:
     Cursor(const Cursor &) = delete;
     Cursor &operator=(const Cursor &) = delete;
 
-    bool next() { return m_query.next(); }
+    // The next row; false after the last. Throws DbError when SQLite fails to read on.
+    bool next();
     bool isNull(const QString &column) const;
     QVariant raw(const QString &column) const;
     QString text(const QString &column) const;
@@ -119,19 +129,28 @@ public:
     QDateTime dateTime(const QString &column) const;
     QDate date(const QString &column) const;
     // By position, for sums and counts.
-    QVariant raw(int index) const { return m_query.value(index); }
-    Money money(int index) const { return m_db.moneyFrom(m_query.value(index)); }
-    QSqlRecord record() const { return m_query.record(); }
+    QVariant raw(int index) const;
+    Money money(int index) const { return m_db.moneyFrom(raw(index)); }
+    // The result's columns: their names (and on SQLite's own statements nothing more).
+    QSqlRecord record() const;
 
 private:
+    friend class Database;
+    // Over SQLite's own statement, whose first step has been taken: it found a row or not.
+    Cursor(const Database &db, Database::Prepared &&prepared, bool firstRow);
+
     int indexOf(const QString &column) const;
+    bool onNativeRow() const;
 
     Database m_db;
-    QSqlQuery m_query;
+    std::optional<QSqlQuery> m_query; // Qt's query, when not SQLite's own statement
+    std::shared_ptr<StatementCache::Native> m_native;
     QString m_sql; // the cache's key; empty for a query that is not the cache's
     quint64 m_generation = 0;
+    // SQLite's own statement: where the walk stands.
+    enum class Position : quint8 { FirstRowAhead, NoRowAhead, OnRow, AtEnd };
+    Position m_position = Position::AtEnd;
     // The result's column names, read once: QSqlQuery::record() builds the whole record, values
     // included, on every call.
-    mutable QSqlRecord m_columns;
-    mutable bool m_columnsRead = false;
+    mutable std::optional<QSqlRecord> m_columns;
 };

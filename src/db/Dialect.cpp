@@ -59,6 +59,29 @@ bool Dialect::returnsRowNumber() const
 Statement Dialect::insertOrAdd(const QString &table, const QList<std::pair<QString, SqlValue>> &keys,
                                const QList<std::pair<QString, SqlValue>> &amounts) const
 {
+    // The text depends on the names alone: built once, then reused with the values.
+    static const QString what[] = {u"insertOrAdd on SQLite"_s, u"insertOrAdd on PostgreSQL"_s,
+                                   u"insertOrAdd on SQL Server"_s};
+    static const QString amountsFollow; // empty, as no column is named: where the keys end
+    Statement::ShapeKey shape;
+    shape.add(what[int(m_kind)]).add(table);
+    QList<SqlValue> holes;
+    holes.reserve(keys.size() + amounts.size());
+    for (const auto &[column, v] : keys) {
+        shape.add(column);
+        holes.append(v);
+    }
+    shape.add(amountsFollow);
+    for (const auto &[column, v] : amounts) {
+        shape.add(column);
+        holes.append(v);
+    }
+    return Statement::shaped(shape, holes, [&] { return buildInsertOrAdd(table, keys, amounts); });
+}
+
+Statement Dialect::buildInsertOrAdd(const QString &table, const QList<std::pair<QString, SqlValue>> &keys,
+                                    const QList<std::pair<QString, SqlValue>> &amounts) const
+{
     const QString name = quoteIdentifier(table);
     QStringList keyNames, added;
     for (const auto &[column, v] : keys)

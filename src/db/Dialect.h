@@ -85,6 +85,9 @@ public:
     QString dropIndexIfExists(const QString &table, const QString &index) const;
 
 private:
+    Statement buildInsertOrAdd(const QString &table, const QList<std::pair<QString, SqlValue>> &keys,
+                               const QList<std::pair<QString, SqlValue>> &amounts) const;
+
     DbKind m_kind;
 };
 

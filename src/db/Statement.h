@@ -6,6 +6,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVarLengthArray>
 #include <utility>
 
 class Statement
@@ -40,6 +42,40 @@ public:
     // "delete from T where key = ?".
     static Statement remove(const QString &table, const QString &keyColumn, const SqlValue &key);
 
+    // The names a statement's text is made of (what it does, a kind, a table's and its columns'
+    // names), hashed and compared where they are: the names must outlive the key.
+    class ShapeKey
+    {
+    public:
+        ShapeKey &add(const QString &name)
+        {
+            m_hash = qHash(name, m_hash);
+            m_names.append(&name);
+            return *this;
+        }
+        size_t hash() const { return m_hash; }
+        bool sameAs(const QStringList &names) const;
+        QStringList names() const;
+
+    private:
+        size_t m_hash = 0;
+        QVarLengthArray<const QString *, 40> m_names;
+    };
+
+    // The statement make() gives, for statements whose text depends on the key alone and whose
+    // holes take the values in their order. The first call for a key on a thread runs make()
+    // and keeps its text; later calls copy the kept text and put these values in its holes,
+    // building nothing again.
+    template <typename Make>
+    static Statement shaped(const ShapeKey &key, const QList<SqlValue> &values, Make make)
+    {
+        if (const Statement *known = knownShape(key))
+            return known->withValues(values);
+        Statement made = make();
+        keepShape(key, made);
+        return made;
+    }
+
     // The text handed to the driver, a '?' for every hole.
     QString preparedText() const;
     const QList<SqlValue> &values() const { return m_values; }
@@ -49,6 +85,10 @@ public:
     QString display(const QString &textQuote, const QString &dateQuote) const;
 
 private:
+    static const Statement *knownShape(const ShapeKey &key);
+    static void keepShape(const ShapeKey &key, const Statement &made);
+    Statement withValues(const QList<SqlValue> &values) const;
+
     struct Part
     {
         QString text;     // literal text, when hole < 0
@@ -56,6 +96,7 @@ private:
     };
     QList<Part> m_parts;
     QList<SqlValue> m_values;
+    QString m_prepared; // preparedText() when known; null otherwise
 };
 
 // A column or table name for the statement text, double-quoted when it must be ("add").

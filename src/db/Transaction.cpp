@@ -41,12 +41,15 @@ bool leave(const QString &connection, bool doom)
 }
 
 // SQLite takes the write lock at the start, so a second counter waits for it
-// (busy time-out) instead of failing half way when it tries to write.
+// (busy time-out) instead of failing half way when it tries to write. The three statements are
+// prepared once, kept with the connection's other statements.
 void runSqlite(const Database &db, const QString &sql)
 {
-    QSqlQuery q(db.handle());
-    if (!q.exec(sql))
-        db.fail(u"数据库事务失败"_s, q.lastError().text(), sql);
+    try {
+        db.execute(Statement(sql));
+    } catch (const DbError &e) {
+        throw DbError::failure(u"数据库事务失败"_s, e.driverText(), sql);
+    }
 }
 
 } // namespace
@@ -124,10 +127,14 @@ void Transaction::rollback() noexcept
 
 void Transaction::rollbackOuter() noexcept
 {
+    if (!m_db.isOpen()) // a connection closed or lost meanwhile took its transaction with it
+        return;
     if (m_db.kind() == DbKind::Sqlite) {
-        QSqlQuery q(m_db.handle());
-        q.exec(u"rollback"_s);
-    } else if (m_db.isOpen()) { // a connection lost meanwhile took its transaction with it
+        try {
+            m_db.execute(Statement(u"rollback"_s));
+        } catch (...) { // nothing to undo: the failure that ended the transaction rolled it back
+        }
+    } else {
         m_db.handle().rollback();
     }
 }

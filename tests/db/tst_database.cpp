@@ -2,10 +2,16 @@
 // date bounds, values stored verbatim, the declared key, all-or-nothing writes.
 #include "db/Database.h"
 #include "db/DateTimeText.h"
+#include "db/NativeSqlite.h"
+#include "db/StatementCache.h"
 #include "db/Transaction.h"
 #include "support/TestDatabase.h"
 
+#include <QSqlError>
+#include <QSqlField>
 #include <QTest>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +67,10 @@ private slots:
     void rowsAreInsertedUpdatedAndDeletedByRowNumber();
     void controlCharactersOfTypedTextAreDropped_data() { TestDatabase::addKindRows(); }
     void controlCharactersOfTypedTextAreDropped();
+    void sqliteValuesReadAsQtsDriverReadsThem();
+    void sqliteFailuresAreTheFaultsQtsDriverGave_data();
+    void sqliteFailuresAreTheFaultsQtsDriverGave();
+    void aCursorLeftOpenHoldsUpNeitherCommitNorClose();
 };
 
 void TestDatabaseLayer::moneySumsAreExact()
@@ -341,6 +351,198 @@ void TestDatabaseLayer::controlCharactersOfTypedTextAreDropped()
     typed += u"\u0001备注\t第二行\n结束\u007f"_s;
     db.execute(Statement::insert(u"会员类型"_s, {{u"类型名称"_s, SqlValue::text(typed)}}));
     QCOMPARE(db.scalar(Statement(u"select 类型名称 from 会员类型"_s)).toString(), u"张三备注\t第二行\n结束"_s);
+}
+
+QStringList fieldNames(const QSqlRecord &record)
+{
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    return names;
+}
+
+// On SQLite the data layer reads through SQLite's own interface (db/NativeSqlite.h). What it reads
+// must be what Qt's driver reads from the same rows, type for type, for every conversion behind
+// it to hold; and values read that way, bound again, find their row.
+void TestDatabaseLayer::sqliteValuesReadAsQtsDriverReadsThem()
+{
+    TestDatabase t(u"sqlite"_s);
+    const Database &db = t.db();
+#if VESK_NATIVE_SQLITE
+    QVERIFY(NativeSqlite::handleOf(db.handle())); // the system's Qt driver links our SQLite
+#endif
+    db.executeScript(u"create table 样品 (名称 TEXT, 数目 INTEGER, 比率 REAL, 金额 INTEGER, 图像 BLOB, "
+                     "日期 TEXT, 时间 TEXT, 标志 INTEGER);"_s);
+    const QString chinese = u"足浴 🀄 \"贵宾\" 二号"_s; // a character beyond 16 bits too
+    const Money most = *Money::parse(u"922337203685.4775"_s);
+    const QDateTime at(QDate(2026, 2, 28), QTime(23, 59, 59));
+    struct Written
+    {
+        QList<SqlValue> values;
+        QByteArray blob;
+    };
+    const QList<Written> rows{
+        {{SqlValue::null(), SqlValue::null(), SqlValue::null(), SqlValue::null(), SqlValue::date(QDate()),
+          SqlValue::dateTime(QDateTime()), SqlValue::null()},
+         QByteArray()},
+        {{SqlValue::text(chinese), SqlValue::integer(std::numeric_limits<qint64>::max()), SqlValue::real(0.1),
+          SqlValue::money(most), SqlValue::date(at.date()), SqlValue::dateTime(at), SqlValue::boolean(true)},
+         QByteArray("\0\xff\x01 二", 7)},
+        {{SqlValue::text(QString()), SqlValue::integer(std::numeric_limits<qint64>::min()), SqlValue::real(-1e300),
+          SqlValue::money(-most), SqlValue::date(QDate(1, 1, 1)), SqlValue::dateTime(at.addYears(-2000)),
+          SqlValue::boolean(false)},
+         QByteArray(1, '\0')},
+    };
+    // Each row twice: bound by the data layer, then by Qt's driver with the same stored forms.
+    const QString columns = u"insert into 样品 (名称, 数目, 比率, 金额, 日期, 时间, 标志, 图像) values ("_s;
+    for (const Written &row : rows) {
+        Statement insert(columns);
+        QSqlQuery byQt(db.handle());
+        QVERIFY(byQt.prepare(columns + u"?, ?, ?, ?, ?, ?, ?, ?)"_s));
+        for (int i = 0; i < row.values.size(); ++i) {
+            insert.value(row.values.at(i)).sql(u", "_s);
+            byQt.bindValue(i, db.bindValue(row.values.at(i)));
+        }
+        db.query(insert.sql(u"?)"_s), {row.blob}); // the blob as a stored value
+        byQt.bindValue(int(row.values.size()), row.blob);
+        QVERIFY(byQt.exec());
+    }
+
+    const QString all = u"select * from 样品 order by rowid"_s;
+    QSqlQuery theirs(db.handle());
+    QVERIFY(theirs.exec(all));
+    Cursor mine = db.query(Statement(all));
+    QCOMPARE(fieldNames(mine.record()), fieldNames(theirs.record()));
+    QList<QVariantList> read;
+    while (theirs.next()) {
+        QVERIFY(mine.next());
+        QVariantList values;
+        for (int i = 0; i < theirs.record().count(); ++i) {
+            const QVariant m = mine.raw(i), q = theirs.value(i);
+            QCOMPARE(m.metaType(), q.metaType());
+            QCOMPARE(m.isNull(), q.isNull());
+            QCOMPARE(m, q);
+            QCOMPARE(mine.isNull(theirs.record().fieldName(i)), theirs.isNull(i));
+            values << m;
+        }
+        read << values;
+    }
+    QVERIFY(!mine.next());
+    QCOMPARE(read.size(), 2 * rows.size());
+    for (qsizetype i = 0; i < read.size(); i += 2) {
+        for (qsizetype c = 0; c < read.at(i).size(); ++c) {
+            QCOMPARE(read.at(i).at(c).metaType(), read.at(i + 1).at(c).metaType());
+            QCOMPARE(read.at(i).at(c), read.at(i + 1).at(c));
+        }
+    }
+
+    Cursor back = db.query(Statement(all));
+    QVERIFY(back.next() && back.next() && back.next());
+    QCOMPARE(back.text(u"名称"_s), chinese);
+    QCOMPARE(back.integer(u"数目"_s), std::numeric_limits<qint64>::max());
+    QCOMPARE(back.real(u"比率"_s), 0.1);
+    QCOMPARE(back.money(u"金额"_s), most);
+    QCOMPARE(back.raw(u"图像"_s).toByteArray(), rows.at(1).blob);
+    QCOMPARE(back.dateTime(u"时间"_s), at);
+    QVERIFY(back.boolean(u"标志"_s));
+    QVERIFY(back.next() && back.next());
+    QCOMPARE(back.integer(u"数目"_s), std::numeric_limits<qint64>::min());
+    QCOMPARE(back.money(u"金额"_s), -most);
+
+    // Each row's values as read, bound again exactly as they are, find that row and its twin.
+    for (const QVariantList &values : std::as_const(read)) {
+        const Statement same(u"select count(*) from 样品 where 名称 is ? and 数目 is ? and 比率 is ? and 金额 is ? "
+                             "and 图像 is ? and 日期 is ? and 时间 is ? and 标志 is ?"_s);
+        Cursor found = db.query(same, values);
+        QVERIFY(found.next());
+        QCOMPARE(found.raw(0).toLongLong(), 2);
+    }
+}
+
+void TestDatabaseLayer::sqliteFailuresAreTheFaultsQtsDriverGave_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("fault");
+    const QString newType = u"insert into 会员类型 (类型名称) values ('金卡')"_s;
+    QTest::newRow("unique key") << QString() << u"insert into 手牌管理 (手牌号码) values ('A1')"_s << int(DbFault::Other);
+    QTest::newRow("no such table") << QString() << u"select * from 没有的表"_s << int(DbFault::MissingTable);
+    QTest::newRow("read-only") << u"pragma query_only=1"_s << newType << int(DbFault::ReadOnly);
+    QTest::newRow("locked by another counter") << u"another counter writes"_s << newType << int(DbFault::Locked);
+}
+
+// A failing statement is told to the operator as it was when Qt's driver ran it.
+void TestDatabaseLayer::sqliteFailuresAreTheFaultsQtsDriverGave()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, statement);
+    QFETCH(int, fault);
+    TestDatabase t(u"sqlite"_s);
+    t.db().execute(Statement::insert(u"手牌管理"_s, {{u"手牌号码"_s, SqlValue::text(u"A1"_s)}}));
+    const Database other = t.openAnother(u"writer"_s);
+    {
+    // waits a second for a file another counter holds
+    const Database db = Database::open(t.connectionString(), t.baseDir(), u"impatient"_s, 1);
+    if (before == u"another counter writes"_s)
+        QVERIFY(QSqlQuery(other.handle()).exec(u"begin immediate"_s));
+    else if (!before.isEmpty())
+        QVERIFY(QSqlQuery(db.handle()).exec(before));
+
+    QSqlQuery theirs(db.handle());
+    QVERIFY(!theirs.exec(statement));
+    const DbError expected = DbError::failure(u"数据库操作失败"_s, theirs.lastError().text(), statement);
+    theirs.finish();
+    try {
+        db.execute(Statement(statement));
+        QFAIL("the statement did not fail");
+    } catch (const DbError &e) {
+        QCOMPARE(int(e.fault()), fault); // what this row sets out to provoke
+        QCOMPARE(e.fault(), expected.fault());
+        QCOMPARE(e.message(), expected.message());
+        QCOMPARE(e.statement(), statement);
+    }
+    }
+    Database::remove(u"impatient"_s);
+    QSqlQuery(other.handle()).exec(u"rollback"_s);
+}
+
+// A cursor still being read when its transaction commits, or when its connection closes: the
+// commit goes through, and closing releases the file (statements left on the handle would keep
+// it open), so that a backup can take its place and be read.
+void TestDatabaseLayer::aCursorLeftOpenHoldsUpNeitherCommitNorClose()
+{
+    TestDatabase t(u"sqlite"_s);
+    const Database &db = t.db();
+    const QString path = db.filePath();
+    const QString tagged = u"select count(*) from 手牌管理 where 手牌号码 like 'Z%'"_s;
+    db.close(); // checkpointed: the file alone is the delivered database
+    const QString spare = t.baseDir() + u"/备份.mdb"_s;
+    QVERIFY(QFile::copy(path, spare));
+
+    for (const QString &tag : {u"Z1"_s, u"Z2"_s, u"Z3"_s})
+        db.execute(Statement::insert(u"手牌管理"_s, {{u"手牌号码"_s, SqlValue::text(tag)}}));
+    Cursor reading = db.query(Statement(u"select 手牌号码 from 手牌管理 where 手牌号码 like 'Z%' order by 手牌号码"_s));
+    QVERIFY(reading.next());
+    {
+        Transaction tx(db);
+        db.execute(Statement(u"update 手牌管理 set 手牌状态='使用' where 手牌号码="_s).text(u"Z3"_s));
+        tx.commit();
+    }
+    {
+        const Database other = t.openAnother(u"another-counter"_s);
+        QCOMPARE(other.scalar(Statement(u"select 手牌状态 from 手牌管理 where 手牌号码='Z3'"_s)).toString(), u"使用"_s);
+        QCOMPARE(other.scalar(Statement(tagged)).toInt(), 3);
+    }
+    QVERIFY(StatementCache::cachedCount(db.connectionName()) > 0);
+
+    db.close();
+    QVERIFY(!reading.next()); // its statement went with the connection
+    Database::remove(u"another-counter"_s);
+    // SQLite removes the log when the file's last connection closes.
+    QVERIFY(!QFileInfo::exists(path + u"-wal"_s));
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::copy(spare, path));
+    QCOMPARE(db.scalar(Statement(tagged)).toInt(), 0); // opened again, on the backup
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseLayer)

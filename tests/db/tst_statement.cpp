@@ -19,6 +19,7 @@ private slots:
     void operatorTypedColumnIsCheckedBeforeAnythingRuns();
     void knownColumnIsQuoted();
     void insertQuotesEveryColumn();
+    void textsBuiltOnceServeEveryCall();
 };
 
 void TestStatement::holesBecomePlaceholders()
@@ -88,6 +89,50 @@ void TestStatement::insertQuotesEveryColumn()
                                                            {u"add"_s, SqlValue::text(u"路"_s)}});
     QCOMPARE(st.preparedText(), u"insert into sysinfo (name, \"add\") values (?, ?)"_s);
     QCOMPARE(st.values().size(), 2);
+}
+
+// The texts of inserts, updates and insert-or-add are built once per names and kept: a later call
+// with the same names carries its own values, other names or another kind get their own text, and
+// what a caller adds to a statement stays its own.
+void TestStatement::textsBuiltOnceServeEveryCall()
+{
+    const auto tag = [](const QString &number, qint64 count) {
+        return Statement::insert(u"手牌管理"_s, {{u"手牌号码"_s, SqlValue::text(number)}, {u"数量"_s, SqlValue::integer(count)}});
+    };
+    const QString text = u"insert into 手牌管理 (手牌号码, 数量) values (?, ?)"_s;
+    const Statement first = tag(u"A1"_s, 1);
+    Statement second = tag(u"B2"_s, 2);
+    QCOMPARE(second.preparedText(), text);
+    QCOMPARE(first.display(u"'"_s, u"'"_s), u"insert into 手牌管理 (手牌号码, 数量) values ('A1', 1)"_s);
+    QCOMPARE(second.display(u"'"_s, u"'"_s), u"insert into 手牌管理 (手牌号码, 数量) values ('B2', 2)"_s);
+    second.sql(u" returning id"_s);
+    QCOMPARE(second.preparedText(), text + u" returning id"_s);
+    QCOMPARE(tag(u"C3"_s, 3).preparedText(), text);
+
+    const Statement fewer = Statement::insert(u"手牌管理"_s, {{u"手牌号码"_s, SqlValue::text(u"A1"_s)}});
+    QCOMPARE(fewer.preparedText(), u"insert into 手牌管理 (手牌号码) values (?)"_s);
+    const Statement turned = Statement::insert(u"手牌管理"_s, {{u"数量"_s, SqlValue::integer(1)}, {u"手牌号码"_s, SqlValue::text(u"A1"_s)}});
+    QCOMPARE(turned.preparedText(), u"insert into 手牌管理 (数量, 手牌号码) values (?, ?)"_s);
+    const auto update = [](const QString &key) {
+        return Statement::update(u"手牌管理"_s, {{u"数量"_s, SqlValue::integer(5)}}, key, SqlValue::integer(7));
+    };
+    QCOMPARE(update(u"id"_s).preparedText(), u"update 手牌管理 set 数量 = ? where id = ?"_s);
+    QCOMPARE(update(u"数量"_s).preparedText(), u"update 手牌管理 set 数量 = ? where 数量 = ?"_s);
+
+    // The same names on two kinds, and a column moved from the keys to the amounts.
+    const auto add = [](DbKind kind, const QList<std::pair<QString, SqlValue>> &keys,
+                        const QList<std::pair<QString, SqlValue>> &amounts) {
+        return Dialect(kind).insertOrAdd(u"营业项目汇总"_s, keys, amounts).preparedText();
+    };
+    const QList<std::pair<QString, SqlValue>> item{{u"消费项目"_s, SqlValue::text(u"茶水"_s)}};
+    const QList<std::pair<QString, SqlValue>> sold{{u"数量"_s, SqlValue::integer(1)}};
+    QCOMPARE(add(DbKind::Sqlite, item, sold),
+             u"insert into 营业项目汇总 (消费项目, 数量) values (?, ?) on conflict (消费项目) do update set "
+             "数量 = coalesce(营业项目汇总.数量, 0) + excluded.数量"_s);
+    QVERIFY(add(DbKind::SqlServer, item, sold).startsWith(u"merge "_s));
+    QCOMPARE(add(DbKind::Sqlite, item + sold, {}).section(u" on conflict"_s, 0, 0),
+             add(DbKind::Sqlite, item, sold).section(u" on conflict"_s, 0, 0));
+    QVERIFY(add(DbKind::Sqlite, item + sold, {}) != add(DbKind::Sqlite, item, sold));
 }
 
 QTEST_GUILESS_MAIN(TestStatement)
