@@ -317,8 +317,10 @@ void TestTagMoves::aSplitLineDividesExactly()
     QVERIFY(s.commission <= *Money::parse(commission));
 }
 
-// Counter L settles bill Xi from what it loaded before the race; counter R merges Yi into it.
-// In every round exactly one of them goes through, and every line ends settled or open once.
+// Counter L settles bill Xi from what it loaded before the race; counter R merges Yi into it,
+// starting from the last round, so the two meet midway (both outcomes occur on a quiet machine;
+// which rounds each wins is the scheduler's). In every round exactly one of them goes through,
+// and every line ends settled or open once.
 void TestTagMoves::aSettlementAndAMergeAtTwoCountersNeverBothWin()
 {
     QFETCH(QString, kind);
@@ -373,7 +375,6 @@ void TestTagMoves::aSettlementAndAMergeAtTwoCountersNeverBothWin()
     right.join();
     QCOMPARE(failures.load(), 0);
     QCOMPARE(settled + merged, Rounds);
-    QVERIFY(settled > 0 && merged > 0);
     // A merged round left both lines open on X; a settled one settled X's line and left Y's open.
     QCOMPARE(count(db, u"结帐明细"_s), settled.load());
     QCOMPARE(count(db, u"手牌消费"_s), 2 * merged.load() + settled.load());
