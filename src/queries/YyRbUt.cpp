@@ -87,6 +87,19 @@ QuerySpec TYyRbFm::declaration()
     };
 }
 
+namespace {
+
+// The view takes the new chart; the chart it showed before (at first its own empty one) it hands
+// back rather than deleting it.
+void showChart(QChartView *view, QChart *chart)
+{
+    QChart *before = view->chart();
+    view->setChart(chart);
+    delete before;
+}
+
+} // namespace
+
 TYyRbFm::TYyRbFm(const ScreenContext &ctx, QWidget *parent)
     : QueryScreen(ctx, declaration(), parent), m_ui(setUp<Ui::TYyRbFm>())
 {
@@ -134,12 +147,11 @@ void TYyRbFm::showFigures(const DayReport::Figures &f)
     fillTable(m_ui->itemTable, f.topItems, true);
     fillTable(m_ui->waiterTable, f.topWaiters, false);
 
-    // The view owns its chart and deletes the one it showed before.
-    m_ui->hourChart->setChart(hourChart(f));
+    showChart(m_ui->hourChart, hourChart(f));
     const bool severalDays = f.period.first() != f.period.last();
     m_ui->dayChart->setVisible(severalDays);
     if (severalDays)
-        m_ui->dayChart->setChart(dayChart(f));
+        showChart(m_ui->dayChart, dayChart(f));
 }
 
 QChart *TYyRbFm::hourChart(const DayReport::Figures &f)

@@ -46,6 +46,14 @@ QStringList actions();
 
 struct Entry
 {
+    Entry() = default;
+    Entry(QString action, QString operatorName, QDateTime time, QString tag = {}, QString billNumber = {},
+          std::optional<Money> amount = {}, QString text = {}, QString approver = {})
+        : action(std::move(action)), operatorName(std::move(operatorName)), time(std::move(time)), tag(std::move(tag)),
+          billNumber(std::move(billNumber)), amount(amount), text(std::move(text)), approver(std::move(approver))
+    {
+    }
+
     QString action;
     QString operatorName;
     QDateTime time;
