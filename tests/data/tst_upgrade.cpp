@@ -59,6 +59,14 @@ void makeVersion1(const Database &db)
     run(db, u"alter table sysinfo drop column 删单授权分钟"_s);
     for (const char *column : {"类别", "起步时长", "起步价格", "计费单位", "单位价格", "进位分钟", "封顶金额", "过夜时间", "过夜费"})
         run(db, u"alter table 计费设置 drop column "_s + QString::fromUtf8(column));
+    // The log, the shifts and the shift each record of money carries (their indexes first: a column
+    // an index names cannot go). 结帐支付 and 押金记录 went above, whole.
+    for (const char *index : {"ix_t05_7", "ix_t14_5"})
+        run(db, u"drop index "_s + QString::fromLatin1(index));
+    for (const char *table : {"结帐管理", "会员充值", "挂账记录"})
+        run(db, u"alter table "_s + QString::fromUtf8(table) + u" drop column 班次"_s);
+    for (const char *table : {"操作日志", "班次", "计费时段"})
+        run(db, u"drop table "_s + QString::fromUtf8(table));
     run(db, u"alter table 管理员 drop column 换牌并单"_s);
     run(db, u"alter table 管理员 drop column 查看日志"_s);
 }
