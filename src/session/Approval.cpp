@@ -1,8 +1,8 @@
 #include "Approval.h"
 
-#include "db/PasswordHash.h"
 #include "db/Refusal.h"
 #include "session/Attempts.h"
+#include "session/Login.h"
 #include "session/ShopInfo.h"
 
 using namespace Qt::StringLiterals;
@@ -29,26 +29,14 @@ QString approve(const Database &db, const QString &operatorName, const QString &
     if (name == operatorName)
         throw Refusal(u"授权须由另一位操作员进行!"_s, u"授权人"_s);
     Attempts::checkNotLocked(db, Attempts::Kind::Operator, name, now);
-    bool known = false;
-    bool verified = false;
-    bool holds = false;
-    {
-        Cursor c = db.query(Statement(u"select * from 管理员 where 用户名="_s).text(name).sql(u" order by id"_s));
-        while (!verified && c.next()) {
-            known = true;
-            if (PasswordHash::verify(password, c.text(u"密码"_s))) {
-                verified = true;
-                holds = c.boolean(permissionColumn(ApproverPermission));
-            }
-        }
-    }
-    if (!verified) {
-        if (known)
+    const Login::Match found = Login::match(db, name, password);
+    if (!found.permissions) {
+        if (found.known)
             Attempts::recordFailure(db, Attempts::Kind::Operator, name, now);
         throw Refusal(u"授权人或密码错误!"_s, u"密码"_s);
     }
     Attempts::clear(db, Attempts::Kind::Operator, name);
-    if (!holds)
+    if (!found.permissions->has(ApproverPermission))
         throw Refusal(u"%1 没有%2权限,不能授权!"_s.arg(name, permissionColumn(ApproverPermission)), u"授权人"_s);
     return name;
 }

@@ -43,6 +43,24 @@ std::optional<Verified> prefilledPassword(const Database &db)
     return v;
 }
 
+Match match(const Database &db, const QString &name, const QString &password, const std::optional<Verified> &verified)
+{
+    Match m;
+    Cursor c = db.query(Statement(u"select * from 管理员 where 用户名="_s).text(name).sql(u" order by id"_s));
+    while (!m.permissions && c.next()) {
+        m.known = true;
+        const QString stored = c.text(u"密码"_s);
+        const bool verifiedBefore = verified && verified->stored == stored && verified->password == password;
+        if (!verifiedBefore && !PasswordHash::verify(password, stored))
+            continue;
+        Permissions flags;
+        for (int i = 0; i < PermissionCount; ++i)
+            flags.set(Permission(i), c.boolean(permissionColumn(Permission(i))));
+        m.permissions = flags;
+    }
+    return m;
+}
+
 std::optional<LoggedIn> logIn(const Database &db, const QString &name, const QString &password,
                               const QDateTime &now, const std::optional<Verified> &verified)
 {
@@ -50,21 +68,11 @@ std::optional<LoggedIn> logIn(const Database &db, const QString &name, const QSt
     // is finished before the login is written: a write begun while this connection still reads
     // would be refused at once on SQLite whenever another counter is writing, instead of waiting.
     Attempts::checkNotLocked(db, Attempts::Kind::Operator, name, now);
+    const Match found = match(db, name, password, verified);
+    const bool known = found.known;
     std::optional<LoggedIn> in;
-    bool known = false;
-    {
-        Cursor c = db.query(Statement(u"select * from 管理员 where 用户名="_s).text(name).sql(u" order by id"_s));
-        while (!in && c.next()) {
-            known = true;
-            const QString stored = c.text(u"密码"_s);
-            const bool verifiedBefore = verified && verified->stored == stored && verified->password == password;
-            if (!verifiedBefore && !PasswordHash::verify(password, stored))
-                continue;
-            in.emplace();
-            for (int i = 0; i < PermissionCount; ++i)
-                in->permissions.set(Permission(i), c.boolean(permissionColumn(Permission(i))));
-        }
-    }
+    if (found.permissions)
+        in = LoggedIn{*found.permissions, 0};
     Transaction tx(db);
     if (in) {
         Attempts::clear(db, Attempts::Kind::Operator, name);

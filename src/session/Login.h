@@ -31,6 +31,17 @@ std::optional<Verified> prefilledPassword(const Database &db);
 // ask).
 std::optional<Verified> prefillCandidate(const Database &db);
 bool stillDefault(const Verified &candidate);
+// What the stored operators say of a name and a password: whether any operator has the name, and
+// the flags of the first of them whose password verifies (names of databases from before they
+// were unique may repeat). A password already verified against the very hash stored is not
+// derived a second time. Counts nothing: the caller decides what a wrong guess does.
+struct Match
+{
+    bool known = false;
+    std::optional<Permissions> permissions;
+};
+Match match(const Database &db, const QString &name, const QString &password,
+            const std::optional<Verified> &verified = std::nullopt);
 struct LoggedIn
 {
     Permissions permissions;
